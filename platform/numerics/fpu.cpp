@@ -1,0 +1,31 @@
+#include "fpu.h"
+
+#include <cfenv>
+
+#include "texts.h"
+
+namespace fpu {
+
+void ClearFloatErrors() { std::feclearexcept(FE_ALL_EXCEPT); }
+
+namespace detail {
+void Raise(unsigned flags) {
+  ClearFloatErrors();
+  if (flags & DivideByZero) throw FloatError(texts::errors::DivisionByZero);
+  if (flags & Overflow) throw FloatError(texts::errors::Overflow);
+  throw FloatError(texts::errors::InvalidOperation);
+}
+}  // namespace detail
+
+std::int64_t Round(ext x) {
+  CheckFloatErrors();
+  // nearbyintl keeps the default rounding mode: to nearest, ties to even.
+  const ext r = nearbyintl(x);
+  if (!(r >= -0x1p63L && r < 0x1p63L)) {
+    ClearFloatErrors();
+    throw FloatError(texts::errors::InvalidOperation);
+  }
+  return static_cast<std::int64_t>(r);
+}
+
+}  // namespace fpu

@@ -1,0 +1,126 @@
+#pragma once
+
+// Every text the user can see, in UTF-8. Multi-line texts are joined with a
+// single carriage return, never a line feed: the labels break lines at CR.
+
+namespace texts {
+
+inline constexpr char CR[] = "\r";
+
+namespace errors {
+// %s stands for the text that failed to convert, exactly as given.
+inline constexpr char NotAFloat[] = "'%s' is not a valid floating point value";
+inline constexpr char NotAnInteger[] = "'%s' is not a valid integer value";
+inline constexpr char DivisionByZero[] = "Floating point division by zero";
+inline constexpr char InvalidOperation[] = "Invalid floating point operation";
+inline constexpr char Overflow[] = "Floating point overflow";
+}  // namespace errors
+
+namespace main_window {
+inline constexpr char Caption[] =
+    "Решение n(x,t) простейшего дифференциального уравнения dn/dt=D*d2n/dx2";
+
+inline constexpr char LabelL[] = "L=";
+inline constexpr char LabelB[] = "b=";
+inline constexpr char LabelD[] = "D=";
+inline constexpr char LabelA0[] = "A0=";
+inline constexpr char LabelX[] = "x=";
+inline constexpr char LabelT[] = "t=";
+inline constexpr char LabelN[] = "Количество суммируемых членов ряда N=";
+inline constexpr char LabelH[] = "h =";
+
+inline constexpr char Compute[] = "Вычислить";
+inline constexpr char ProfilePlot[] = "График n = n(x/L)";
+inline constexpr char HistoryPlot[] = "График n = n(t)";
+inline constexpr char EnterH[] = "Ввести h";
+inline constexpr char BackToInfiniteH[] = "h>";
+
+inline constexpr char HInfinite[] = "бесконечности";
+inline constexpr char InitialA0[] = "1";
+inline constexpr char TermsInfiniteH[] = "100000";
+inline constexpr char TermsFiniteH[] = "10000";
+
+inline constexpr char StatementInfiniteH[] =
+    "Решение n(x,t) дифференциального уравнения dn/dt=D*d2n/dx2 ,\r"
+    "удовлетворяющего граничным и начальным условиям:\r"
+    "n(x,0)=A0 ;    dn/dx(0,t)=0 ;   n(L,t)=A0*exp(-b*t)";
+inline constexpr char StatementFiniteH[] =
+    "Решение n(x,t) дифференциального уравнения dn/dt=D*d2n/dx2 ,\r"
+    "удовлетворяющего граничным и начальным условиям:\r"
+    "n(x,0)=A0 ;    dn/dx(0,t)=0 ;   dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t))";
+
+inline constexpr char SchemeInfiniteH[] =
+    "Схема вычислений:     W[K]=Pi*(2*K-1)/2/L   ;\r"
+    "a[K]:= 4*sin(Pi*K-Pi/2)/Pi/(2*K-1)    ;\r"
+    "V[K]:=A0*b*a[K]/(D*W[K]*W[K]-b)*(exp(-b*t)-exp(-D*W[K]*W[K]*t))*cos(W[K]*x)\r"
+    "n(x,t)=A0*exp(-b*t)+{сумма K=1 до N} V[K] -решение (концентрация) ";
+inline constexpr char SchemeFiniteH[] =
+    "Схема вычислений:     W[K]=W - корни уравнения W=h*cos(W*L)/Sin(W*L)    ;\r"
+    "a[K]:= sin(W[K]*L)/(L*W[K]/2+sin(2*W[K]*L)/4)*cos(W[K]*x)    ;\r"
+    "V[K]:=A0*b*a[K]/(D*W[K]*W[K]-b)*(exp(-b*t)-exp(-D*W[K]*W[K]*t))*cos(W[K]*x)\r"
+    "n(x,t)=A0*exp(-b*t)+{сумма K=1 до N} V[K] -решение (концентрация)  ";
+
+// Result texts of the Compute command.
+inline constexpr char Concentration[] = " Концентрация n(x, t)   =  ";
+inline constexpr char Gradient[] = "Градиент концентрации dn(x,t)/dx  =  ";
+inline constexpr char Check[] = "Проверка: ";
+inline constexpr char CheckDndtInfiniteH[] = "               dn/dt = ";
+inline constexpr char CheckD2ndx2InfiniteH[] = "                        D*d2n/dx2 = ";
+inline constexpr char BoundaryInfiniteH[] = "на границе A0*exp(-b*t) = ";
+inline constexpr char CheckDndtFiniteH[] = "Проверка: dn/dt = ";
+inline constexpr char CheckD2ndx2FiniteH[] = "         D*d2n/dx2 = ";
+inline constexpr char BoundaryFiniteH[] = "на границе h*(A0*exp(-b*t)-n(L,t)) = ";
+}  // namespace main_window
+
+namespace plots {
+inline constexpr char CaptionProfile[] =
+    "Зависимость концентрации диффундирующего вещества от расстояния до непроницаемой границы";
+inline constexpr char CaptionHistory[] = "Зависимость концентрации вещества от времени";
+
+inline constexpr char TickZero[] = "0";
+inline constexpr char TickOne[] = "1";
+inline constexpr char TickPrefix[] = "0,";  // always a comma, whatever the locale
+inline constexpr char AxisProfile[] = "x/L";
+inline constexpr char AxisHistory[] = "t";
+inline constexpr char TitleProfile[] =
+    "n(x/L) - зависимость концентрации от координаты x в долях A0";
+inline constexpr char TitleHistory[] =
+    "n(t) - зависимость концентрации от времени при заданном x";
+
+// Lines 2..7 and 9..14 of every description header.
+inline constexpr char HeaderMiddle[] =
+    "Эта программа находит\r"
+    "решение n(x,t)\r"
+    "уравнения   dn/dt=D*d2n/dx2\r"
+    "при трёх условиях:\r"
+    "n(x,0)=A0\r"
+    "dn/dx(0,t)=0";
+inline constexpr char HeaderTail[] =
+    "D - коэффициент диффузии\r"
+    "t - пройденное время\r"
+    "L - толщина слоя\r"
+    "x - расстояние до непроницаемой\r"
+    "границы\r"
+    "Введённые данные:";
+
+inline constexpr char HeaderFirstInfiniteH[] = "При x=L   n(L,t)=A0*exp(-b*t)";
+inline constexpr char HeaderFirstFiniteH[] = "При x=L   n(L,t)>A0*exp(-b*t)";
+inline constexpr char HeaderBoundaryInfiniteH[] = "n(L,t)=A0*exp(-b*t)   ,  где";
+inline constexpr char HeaderBoundaryProfileFiniteH[] = "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t))";
+inline constexpr char HeaderBoundaryHistoryFiniteH[] =
+    "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t)), где";
+
+inline constexpr char ValueD[] = "D=";
+inline constexpr char ValueB[] = "b=";
+inline constexpr char ValueL[] = "L=";
+inline constexpr char ValueT[] = "t=";
+inline constexpr char ValueX[] = "x=";
+inline constexpr char ValueH[] = "h=";
+
+inline constexpr char BuiltProfile[] = "Построен график n = n(x/L) ";
+inline constexpr char AtTime[] = "для момента времени ";
+inline constexpr char BuiltHistoryInfiniteH[] = "Построен график n = n(t)";
+inline constexpr char BuiltHistoryFiniteH[] = "Построен график n = n(t) ";
+}  // namespace plots
+
+}  // namespace texts
