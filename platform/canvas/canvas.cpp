@@ -1,0 +1,76 @@
+#include "canvas.h"
+
+#include <QFontMetrics>
+#include <QPen>
+#include <QPolygon>
+#include <QString>
+#include <cstdlib>
+
+namespace canvas {
+
+Canvas::Canvas(QImage& image, const QFont& font) : image_(image), painter_(&image) {
+  QFont aliased(font);
+  // The text colour is exactly clWindowText, without blended edge pixels.
+  aliased.setStyleStrategy(QFont::NoAntialias);
+  painter_.setFont(aliased);
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+void Canvas::SetPenStyle(PenStyle style) { style_ = style; }
+
+void Canvas::SetPenColor(Color color) { penColor_ = color; }
+
+void Canvas::MoveTo(int x, int y) {
+  penX_ = x;
+  penY_ = y;
+}
+
+void Canvas::LineTo(int x, int y) {
+  // Bresenham along the major axis; the loop stops before the end point.
+  const int dx = std::abs(x - penX_);
+  const int dy = std::abs(y - penY_);
+  const int sx = x > penX_ ? 1 : -1;
+  const int sy = y > penY_ ? 1 : -1;
+  const int steps = dx > dy ? dx : dy;
+  QPolygon on;
+  on.reserve(steps);
+  int px = penX_;
+  int py = penY_;
+  int error = (dx > dy ? dx : -dy) / 2;
+  for (int step = 0; step < steps; ++step) {
+    if (style_ == PenStyle::psSolid || (step / DotRun) % 2 == 0) on << QPoint(px, py);
+    const int e = error;
+    if (e > -dx) {
+      error -= dy;
+      px += sx;
+    }
+    if (e < dy) {
+      error += dx;
+      py += sy;
+    }
+  }
+  if (!on.isEmpty()) {
+    painter_.setPen(QPen(QColor::fromRgb(penColor_), 1));
+    painter_.drawPoints(on);
+  }
+  penX_ = x;
+  penY_ = y;
+}
+
+void Canvas::TextOut(int x, int y, const std::string& text) {
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QFontMetrics metrics(painter_.font(), &image_);
+  painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
+                    QColor::fromRgb(clBtnFace));
+  painter_.setPen(QPen(QColor::fromRgb(clWindowText), 1));
+  painter_.drawText(QPoint(x, y + metrics.ascent()), s);
+}
+
+void Canvas::SetPixel(std::int64_t x, std::int64_t y, Color color) {
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+  painter_.setPen(QPen(QColor::fromRgb(color), 1));
+  painter_.drawPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+}  // namespace canvas
