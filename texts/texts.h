@@ -14,6 +14,8 @@ inline constexpr char NotAnInteger[] = "'%s' is not a valid integer value";
 inline constexpr char DivisionByZero[] = "Floating point division by zero";
 inline constexpr char InvalidOperation[] = "Invalid floating point operation";
 inline constexpr char Overflow[] = "Floating point overflow";
+// An exception that carries no message of its own.
+inline constexpr char Unknown[] = "Unknown error";
 }  // namespace errors
 
 namespace main_window {

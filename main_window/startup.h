@@ -1,0 +1,24 @@
+#pragma once
+
+// The program's windows, created in their order: the main window first, then
+// the four plot windows, which stay hidden until a plot button shows them.
+
+#include <memory>
+
+#include "plot_windows.h"
+#include "tform1.h"
+
+namespace main_window {
+
+// Destroyed in reverse: the plot windows read the main window's fields.
+struct Forms {
+  std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<plots::TForm2> Form2;
+  std::unique_ptr<plots::TForm3> Form3;
+  std::unique_ptr<plots::TForm4> Form4;
+  std::unique_ptr<plots::TForm5> Form5;
+};
+
+Forms CreateForms();
+
+}  // namespace main_window

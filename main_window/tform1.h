@@ -1,0 +1,86 @@
+#pragma once
+
+// The main window: the fields, the mode buttons, the Compute command and the
+// plot buttons.
+
+#include <QChar>
+
+#include <string>
+
+#include "controls.h"
+#include "field_set.h"
+#include "form.h"
+
+namespace main_window {
+
+class TForm1 : public toolkit::Form, public FieldSet {
+  Q_OBJECT
+
+ public:
+  TForm1();
+
+  // The windows the plot buttons show: the profile and history plots for
+  // infinite h, then for finite h.
+  void ConnectPlotForms(toolkit::Form& form2, toolkit::Form& form3, toolkit::Form& form4,
+                        toolkit::Form& form5);
+
+  std::string Text(Control control) const override;
+  void SetText(Control control, const std::string& text) override;
+
+  toolkit::Label* Label1;
+  toolkit::Label* Label2;
+  toolkit::Label* Label3;
+  toolkit::Label* Label5;
+  toolkit::Label* Label6;
+  toolkit::Label* Label7;
+  toolkit::Label* Label8;
+  toolkit::Label* Label9;
+  toolkit::Label* Label10;
+  toolkit::Label* Label11;
+  toolkit::Label* Label4;
+  toolkit::Label* Label12;
+  toolkit::Edit* Edit1;
+  toolkit::Edit* Edit3;
+  toolkit::Edit* Edit4;
+  toolkit::Edit* Edit5;
+  toolkit::Edit* Edit6;
+  toolkit::Edit* Edit7;
+  toolkit::Edit* Edit8;
+  toolkit::Button* Button1;
+  toolkit::Button* Button2;
+  toolkit::Button* Button3;
+  toolkit::Edit* Edit2;
+  toolkit::Button* Button4;
+  toolkit::Button* Button5;
+
+ protected:
+  void FormActivate() override;
+
+ private:
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Edit1KeyPress(QChar& key);
+  void Edit2KeyPress(QChar& key);
+  void Edit3KeyPress(QChar& key);
+  void Edit4KeyPress(QChar& key);
+  void Edit5KeyPress(QChar& key);
+  void Edit6KeyPress(QChar& key);
+  void Edit7KeyPress(QChar& key);
+  void Edit8KeyPress(QChar& key);
+
+  // The rule of the seven number fields; true for Enter, whose action differs.
+  bool NumberFieldKey(const toolkit::Edit& field, QChar& key);
+  void Compute();
+  void ClearResults();
+
+  bool activated_ = false;
+  toolkit::Form* Form2 = nullptr;
+  toolkit::Form* Form3 = nullptr;
+  toolkit::Form* Form4 = nullptr;
+  toolkit::Form* Form5 = nullptr;
+};
+
+}  // namespace main_window

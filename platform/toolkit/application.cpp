@@ -1,0 +1,44 @@
+#include "application.h"
+
+#include "form.h"
+#include "number_text.h"
+
+namespace toolkit {
+namespace {
+
+void ReadDecimalSeparator() {
+  number_text::SetDecimalSeparator(DecimalSeparatorOf(QLocale::system()));
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  ReadDecimalSeparator();
+}
+
+Application* Application::Instance() {
+  return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::SetMainForm(Form& form) { main_form_ = &form; }
+
+int Application::Run(Form& main_form) {
+  SetMainForm(main_form);
+  main_form.Show();
+  return exec();
+}
+
+bool Application::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+  return QApplication::event(event);
+}
+
+char DecimalSeparatorOf(const QLocale& locale) {
+  const QString point = locale.decimalPoint();
+  if (point.size() == 1 && point.front().unicode() > 0x20 && point.front().unicode() < 0x7F) {
+    return static_cast<char>(point.front().unicode());
+  }
+  return '.';
+}
+
+}  // namespace toolkit

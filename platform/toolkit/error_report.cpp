@@ -1,0 +1,66 @@
+#include "error_report.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "fpu.h"
+#include "texts.h"
+
+namespace toolkit {
+namespace {
+
+void RunModally(QMessageBox& box) { box.exec(); }
+
+ErrorPresenter& Presenter() {
+  static ErrorPresenter presenter = RunModally;
+  return presenter;
+}
+
+}  // namespace
+
+bool RunHandler(const std::function<void()>& handler) {
+  const std::optional<std::string> failure = RunPaintHandler(handler);
+  if (failure) ReportError(*failure);
+  return !failure;
+}
+
+std::optional<std::string> RunPaintHandler(const std::function<void()>& handler) {
+  // The flags are sticky, and Qt's own arithmetic runs between handlers.
+  fpu::ClearFloatErrors();
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return texts::errors::Unknown;
+  }
+  return std::nullopt;
+}
+
+void ReportError(const std::string& message) {
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                  ErrorText(QString::fromStdString(message)), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  Presenter()(box);
+  fpu::ClearFloatErrors();
+}
+
+void PostError(const std::string& message) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [message] { ReportError(message); }, Qt::QueuedConnection);
+}
+
+QString ErrorText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
+  return std::exchange(Presenter(), std::move(presenter));
+}
+
+}  // namespace toolkit

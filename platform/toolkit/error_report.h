@@ -1,0 +1,42 @@
+#pragma once
+
+// The application's default error report. Errors are exceptions; every event
+// handler of the program runs through RunHandler or RunPaintHandler, whose
+// catch is the only one in the program, so no exception reaches Qt's event loop.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QMessageBox;
+
+namespace toolkit {
+
+// Runs one handler; returns false when it ended with an exception, which has
+// then been reported.
+bool RunHandler(const std::function<void()>& handler);
+
+// The same for a paint, which must not open a modal box while the window is
+// being painted: returns the message of the exception that ended it, for the
+// caller to post once the paint is over.
+std::optional<std::string> RunPaintHandler(const std::function<void()>& handler);
+
+// Shows the report for `message` (UTF-8) and waits for OK; afterwards the
+// floating-point error flags are clear.
+void ReportError(const std::string& message);
+
+// Queues the report; it is shown once the event loop runs again.
+void PostError(const std::string& message);
+
+// The message as the report shows it: a full stop is appended when the last
+// character sorts after the full stop.
+QString ErrorText(const QString& message);
+
+// Shows the finished box. The default runs it modally; tests replace it to
+// look at the box instead. Returns the previous presenter.
+using ErrorPresenter = std::function<void(QMessageBox& box)>;
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
+
+}  // namespace toolkit

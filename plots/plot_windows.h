@@ -1,0 +1,63 @@
+#pragma once
+
+// The four plot windows. Each reads the main window's fields when it paints;
+// Label1 carries the plot's description.
+
+#include <QFont>
+#include <QPoint>
+
+#include "controls.h"
+#include "field_set.h"
+#include "form.h"
+
+namespace plots {
+
+class PlotForm : public toolkit::Form {
+  Q_OBJECT
+
+ public:
+  main_window::FieldSet& Fields() const { return fields_; }
+
+  toolkit::Label* Label1;
+
+ protected:
+  PlotForm(main_window::FieldSet& fields, const char* name, const char* caption, QPoint topLeft,
+           const QFont& font, QPoint label1At);
+
+ private:
+  main_window::FieldSet& fields_;
+};
+
+// n(x/L), infinite h.
+class TForm2 : public PlotForm {
+  Q_OBJECT
+
+ public:
+  explicit TForm2(main_window::FieldSet& fields);
+};
+
+// n(t), infinite h.
+class TForm3 : public PlotForm {
+  Q_OBJECT
+
+ public:
+  explicit TForm3(main_window::FieldSet& fields);
+};
+
+// n(x/L), finite h.
+class TForm4 : public PlotForm {
+  Q_OBJECT
+
+ public:
+  explicit TForm4(main_window::FieldSet& fields);
+};
+
+// n(t), finite h.
+class TForm5 : public PlotForm {
+  Q_OBJECT
+
+ public:
+  explicit TForm5(main_window::FieldSet& fields);
+};
+
+}  // namespace plots
