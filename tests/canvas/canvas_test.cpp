@@ -1,3 +1,5 @@
+#include "canvas.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -6,8 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include "canvas.h"
 
 using canvas::Canvas;
 using canvas::PenStyle;
@@ -118,14 +118,16 @@ void CanvasTest::DottedLine() {
     c.MoveTo(from.x(), from.y());
     c.LineTo(to.x(), to.y());
   }
-  const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+  const QPoint step((to.x() > from.x()) - (to.x() < from.x()),
+                    (to.y() > from.y()) - (to.y() < from.y()));
   const int length = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
   for (int k = 0; k < length; ++k) {
     const QPoint p = from + k * step;
     const bool on = (k / canvas::DotRun) % 2 == 0;
     QVERIFY2((image.pixel(p) == canvas::clRed) == on, qPrintable(QString("step %1").arg(k)));
   }
-  QCOMPARE(PixelsOf(image, canvas::clRed).size(), qsizetype((length / 6) * 3 + std::min(length % 6, 3)));
+  QCOMPARE(PixelsOf(image, canvas::clRed).size(),
+           qsizetype((length / 6) * 3 + std::min(length % 6, 3)));
 }
 
 // Each line starts where the last one ended; the shared corner is painted

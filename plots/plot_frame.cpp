@@ -1,0 +1,69 @@
+#include "plot_frame.h"
+
+#include <cstdint>
+#include <string>
+
+#include "fpu.h"
+#include "number_text.h"
+#include "texts.h"
+
+namespace plots {
+namespace {
+
+namespace t = texts::plots;
+
+constexpr int GridLines = 10;
+
+// Offsets of the labels from the point they name.
+constexpr int ZeroDx = -8, ZeroDy = 4;
+constexpr int AxisNameDx = 6, AxisNameDy = -9;
+constexpr int TitleDx = -4, TitleDy = -20;
+constexpr int TickXDx = -9, TickXOneDx = -4, TickXDy = 4;
+constexpr int TickYDx = -25, TickYOneDx = -20, TickYDy = -8;
+
+// i·extent is formed as an integer, then divided by 10 in floating point.
+int GridOffset(int i, int extent) {
+  return static_cast<int>(fpu::Round(fpu::ext(i * extent) / GridLines));
+}
+
+std::string TickText(int i) { return t::TickPrefix + number_text::FormatInteger(i); }
+
+}  // namespace
+
+void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant) {
+  const bool profile = variant == FrameVariant::Profile;
+  canvas.SetPenStyle(canvas::PenStyle::psDot);
+  canvas.SetPenColor(canvas::clRed);
+  canvas.TextOut(X0 + ZeroDx, Y0 + ZeroDy, t::TickZero);
+  canvas.TextOut(X0 + FrameWidth + AxisNameDx, Y0 + AxisNameDy,
+                 profile ? t::AxisProfile : t::AxisHistory);
+  canvas.TextOut(X0 + TitleDx, Y0 - FrameHeight + TitleDy,
+                 profile ? t::TitleProfile : t::TitleHistory);
+
+  for (int i = 1; i <= GridLines; ++i) {
+    const int d = GridOffset(i, FrameWidth);
+    canvas.MoveTo(X0 + d, Y0);
+    canvas.LineTo(X0 + d, Y0 - FrameHeight);
+    if (i < GridLines)
+      canvas.TextOut(X0 + d + TickXDx, Y0 + TickXDy, TickText(i));
+    else
+      canvas.TextOut(X0 + d + TickXOneDx, Y0 + TickXDy, t::TickOne);
+  }
+  for (int i = 1; i <= GridLines; ++i) {
+    const int d = GridOffset(i, FrameHeight);
+    canvas.MoveTo(X0, Y0 - d);
+    canvas.LineTo(X0 + FrameWidth, Y0 - d);
+    if (i < GridLines)
+      canvas.TextOut(X0 + TickYDx, Y0 - d + TickYDy, TickText(i));
+    else
+      canvas.TextOut(X0 + TickYOneDx, Y0 - FrameHeight + TickYDy, t::TickOne);
+  }
+
+  canvas.SetPenStyle(canvas::PenStyle::psSolid);
+  canvas.MoveTo(X0, Y0);
+  canvas.LineTo(X0 + FrameWidth, Y0);
+  canvas.MoveTo(X0, Y0);
+  canvas.LineTo(X0, Y0 - FrameHeight);
+}
+
+}  // namespace plots

@@ -1,0 +1,21 @@
+#pragma once
+
+// The frame every plot window draws before its curve: a dotted red 10 x 10
+// grid on a 500 x 500 square with tick labels, the axis name, the title and
+// two solid axes. Its square is also the curve's coordinate system.
+
+#include "canvas.h"
+
+namespace plots {
+
+inline constexpr int X0 = 40;   // left edge of the square, the vertical axis
+inline constexpr int Y0 = 520;  // bottom edge of the square, the horizontal axis
+inline constexpr int FrameWidth = 500;
+inline constexpr int FrameHeight = 500;
+
+enum class FrameVariant { Profile, History };
+
+// Leaves the pen solid and red.
+void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant);
+
+}  // namespace plots

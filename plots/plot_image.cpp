@@ -1,0 +1,101 @@
+#include "plot_image.h"
+
+#include "canvas.h"
+#include "fpu.h"
+#include "number_text.h"
+#include "plot_paint.h"
+
+namespace plots {
+namespace {
+
+using main_window::Control;
+using main_window::FieldSet;
+
+// Passes everything through and notes each text read.
+class RecordingFields final : public FieldSet {
+ public:
+  RecordingFields(FieldSet& form, std::vector<std::pair<Control, std::string>>& reads)
+      : form_(form), reads_(reads) {}
+  std::string Text(Control control) const override {
+    std::string text = form_.Text(control);
+    reads_.emplace_back(control, text);
+    return text;
+  }
+  void SetText(Control control, const std::string& text) override { form_.SetText(control, text); }
+
+ private:
+  FieldSet& form_;
+  std::vector<std::pair<Control, std::string>>& reads_;
+};
+
+}  // namespace
+
+PlotImage::PlotImage(PlotKind kind, const QFont& font)
+    : kind_(kind), font_(font), image_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
+  image_.fill(QColor::fromRgb(canvas::clBtnFace));
+}
+
+PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& form) {
+  Reading now;
+  now.separator = number_text::DecimalSeparator();
+  for (const auto& [control, text] : reading.texts)
+    now.texts.emplace_back(control, form.Text(control));
+  return now;
+}
+
+std::string PlotImage::Draw(FieldSet& form) {
+  canvas::Canvas canvas(image_, font_);
+  switch (kind_) {
+    case PlotKind::ProfileInfiniteH:
+      return PaintProfileInfiniteH(form, canvas);
+    case PlotKind::HistoryInfiniteH:
+      return PaintHistoryInfiniteH(form, canvas);
+    case PlotKind::ProfileFiniteH:
+      return PaintProfileFiniteH(form, canvas);
+    case PlotKind::HistoryFiniteH:
+      return PaintHistoryFiniteH(form, canvas);
+  }
+  return {};
+}
+
+PaintOutcome PlotImage::Paint(FieldSet& form) {
+  // A paint depends on nothing but the texts it reads: the same texts give
+  // the same picture, the same description or the same error.
+  if (drawnFrom_ && ReadAgain(*drawnFrom_, form) == *drawnFrom_) {
+    PaintOutcome kept = last_;
+    kept.report = false;
+    return kept;
+  }
+
+  image_.fill(QColor::fromRgb(canvas::clBtnFace));
+  Reading reading;
+  reading.separator = number_text::DecimalSeparator();
+  RecordingFields recording(form, reading.texts);
+  PaintOutcome outcome;
+  // The paint's errors stop here so that the window can show what was drawn
+  // before them and report them once, after the paint.
+  try {
+    outcome.description = Draw(recording);
+    outcome.succeeded = true;
+  } catch (const fpu::FloatError& error) {
+    outcome.error = error.what();
+  } catch (const number_text::ConvertError& error) {
+    outcome.error = error.what();
+  }
+  fpu::ClearFloatErrors();
+
+  if (outcome.succeeded) {
+    reported_.reset();
+  } else {
+    outcome.report =
+        !(reported_ && reported_->first == reading && reported_->second == outcome.error);
+    // Form3's clamp rewrites Edit6: the next paint reads the rewritten text
+    // and, failing the same way, must not report again.
+    reported_.emplace(ReadAgain(reading, form), outcome.error);
+  }
+  drawnFrom_ = std::move(reading);
+  last_ = outcome;
+  return outcome;
+}
+
+}  // namespace plots

@@ -1,0 +1,66 @@
+#pragma once
+
+// The off-screen picture of one plot window. A paint recomputes it only when
+// the field texts the last paint read (or the decimal separator) have changed;
+// a failing paint keeps what it drew before the error and asks for its error
+// to be reported once: not again for the same error and the same texts.
+
+#include <QFont>
+#include <QImage>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "field_set.h"
+
+namespace plots {
+
+enum class PlotKind {
+  ProfileInfiniteH,  // Form2
+  HistoryInfiniteH,  // Form3
+  ProfileFiniteH,    // Form4
+  HistoryFiniteH,    // Form5
+};
+
+struct PaintOutcome {
+  bool succeeded = false;
+  std::string description;  // the text for Label1, when succeeded
+  std::string error;        // the message of the failure, when not
+  bool report = false;      // report `error` once the paint is over
+};
+
+class PlotImage {
+ public:
+  // The client area of the 808 x 578 plot window.
+  static constexpr int ClientWidth = 800;
+  static constexpr int ClientHeight = 550;
+
+  // `font` is the window's font, used for the frame's texts.
+  PlotImage(PlotKind kind, const QFont& font);
+
+  PaintOutcome Paint(main_window::FieldSet& form);
+  const QImage& Image() const { return image_; }
+
+ private:
+  // The decimal separator and each field text in the order they were read.
+  struct Reading {
+    char separator = 0;
+    std::vector<std::pair<main_window::Control, std::string>> texts;
+    bool operator==(const Reading& other) const {
+      return separator == other.separator && texts == other.texts;
+    }
+  };
+  static Reading ReadAgain(const Reading& reading, const main_window::FieldSet& form);
+  std::string Draw(main_window::FieldSet& form);
+
+  PlotKind kind_;
+  QFont font_;
+  QImage image_;
+  std::optional<Reading> drawnFrom_;
+  PaintOutcome last_;
+  // The failure last reported, with the texts as they stood after its paint.
+  std::optional<std::pair<Reading, std::string>> reported_;
+};
+
+}  // namespace plots

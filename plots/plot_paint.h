@@ -1,0 +1,31 @@
+#pragma once
+
+// What the four plot windows paint. Each reads the main window's fields at
+// the moment it runs, draws the frame and the curve on the canvas and returns
+// the window's description. Errors are exceptions: a field that does not
+// convert stops it before anything is drawn, a floating-point error in the
+// curve after the frame and the points before it.
+
+#include <string>
+
+#include "canvas.h"
+#include "field_set.h"
+
+namespace plots {
+
+inline constexpr int ProfileSamples = 1000;        // Form2: points i = 0 ... 1000
+inline constexpr int ProfileSamplesFiniteH = 500;  // Form4
+inline constexpr int HistorySamples = 1000;        // Form3
+inline constexpr int HistorySamplesFiniteH = 500;  // Form5
+
+// Form2: n(x/L) at time t for the infinite-h boundary.
+std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+// Form4: the same for the finite-h boundary; reads Edit2 whatever the mode.
+std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+// Form3: n(t) at depth x for the infinite-h boundary; x > L is clamped to L
+// and Edit6 rewritten before the frame is drawn.
+std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+// Form5: the same for the finite-h boundary, with x as read.
+std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+
+}  // namespace plots
