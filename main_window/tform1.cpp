@@ -172,16 +172,26 @@ void TForm1::ConnectPlotForms(Form& form2, Form& form3, Form& form4, Form& form5
 
 std::string TForm1::Text(Control control) const {
   switch (control) {
-    case Control::Edit1: return Edit1->text().toStdString();
-    case Control::Edit2: return Edit2->text().toStdString();
-    case Control::Edit3: return Edit3->text().toStdString();
-    case Control::Edit4: return Edit4->text().toStdString();
-    case Control::Edit5: return Edit5->text().toStdString();
-    case Control::Edit6: return Edit6->text().toStdString();
-    case Control::Edit7: return Edit7->text().toStdString();
-    case Control::Edit8: return Edit8->text().toStdString();
-    case Control::Label10: return Label10->Caption().toStdString();
-    case Control::Label11: return Label11->Caption().toStdString();
+    case Control::Edit1:
+      return Edit1->text().toStdString();
+    case Control::Edit2:
+      return Edit2->text().toStdString();
+    case Control::Edit3:
+      return Edit3->text().toStdString();
+    case Control::Edit4:
+      return Edit4->text().toStdString();
+    case Control::Edit5:
+      return Edit5->text().toStdString();
+    case Control::Edit6:
+      return Edit6->text().toStdString();
+    case Control::Edit7:
+      return Edit7->text().toStdString();
+    case Control::Edit8:
+      return Edit8->text().toStdString();
+    case Control::Label10:
+      return Label10->Caption().toStdString();
+    case Control::Label11:
+      return Label11->Caption().toStdString();
   }
   return {};
 }
@@ -189,16 +199,26 @@ std::string TForm1::Text(Control control) const {
 void TForm1::SetText(Control control, const std::string& text) {
   const QString value = QString::fromStdString(text);
   switch (control) {
-    case Control::Edit1: return Edit1->setText(value);
-    case Control::Edit2: return Edit2->setText(value);
-    case Control::Edit3: return Edit3->setText(value);
-    case Control::Edit4: return Edit4->setText(value);
-    case Control::Edit5: return Edit5->setText(value);
-    case Control::Edit6: return Edit6->setText(value);
-    case Control::Edit7: return Edit7->setText(value);
-    case Control::Edit8: return Edit8->setText(value);
-    case Control::Label10: return Label10->SetCaption(value);
-    case Control::Label11: return Label11->SetCaption(value);
+    case Control::Edit1:
+      return Edit1->setText(value);
+    case Control::Edit2:
+      return Edit2->setText(value);
+    case Control::Edit3:
+      return Edit3->setText(value);
+    case Control::Edit4:
+      return Edit4->setText(value);
+    case Control::Edit5:
+      return Edit5->setText(value);
+    case Control::Edit6:
+      return Edit6->setText(value);
+    case Control::Edit7:
+      return Edit7->setText(value);
+    case Control::Edit8:
+      return Edit8->setText(value);
+    case Control::Label10:
+      return Label10->SetCaption(value);
+    case Control::Label11:
+      return Label11->SetCaption(value);
   }
 }
 

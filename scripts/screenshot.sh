@@ -11,4 +11,5 @@ build=${1:-build}
 cd "$root"
 cmake --build "$build" --target screenshots
 for pair in "$@"; do mkdir -p "$(dirname "${pair#*=}")"; done
-QT_QPA_PLATFORM=offscreen "$build/main_window/screenshots" "$@"
+# A Russian locale, as the program's users have: the decimal comma.
+LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen "$build/main_window/screenshots" "$@"

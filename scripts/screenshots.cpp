@@ -48,10 +48,11 @@ void EnterWorkedExample(main_window::TForm1& form) {
 int main(int argc, char** argv) {
   toolkit::Application application(argc, argv);
   const main_window::Forms forms = main_window::CreateForms();
-  const std::map<QString, toolkit::Form*> windows{
-      {QStringLiteral("Form1"), forms.Form1.get()}, {QStringLiteral("Form2"), forms.Form2.get()},
-      {QStringLiteral("Form3"), forms.Form3.get()}, {QStringLiteral("Form4"), forms.Form4.get()},
-      {QStringLiteral("Form5"), forms.Form5.get()}};
+  const std::map<QString, toolkit::Form*> windows{{QStringLiteral("Form1"), forms.Form1.get()},
+                                                  {QStringLiteral("Form2"), forms.Form2.get()},
+                                                  {QStringLiteral("Form3"), forms.Form3.get()},
+                                                  {QStringLiteral("Form4"), forms.Form4.get()},
+                                                  {QStringLiteral("Form5"), forms.Form5.get()}};
 
   application.SetMainForm(*forms.Form1);
   forms.Form1->Show();

@@ -19,8 +19,12 @@ constexpr QChar Backspace(u'\b');
 constexpr QChar Enter(u'\r');
 constexpr QChar Escape(u'\x1b');
 
+bool IsControl(QChar c) { return c < u' ' || c == u'\x7f'; }
+
 // The characters a key press types, as the character-typed event sees them:
-// Backspace, Enter and Esc are characters too, keys without text are not.
+// Backspace, Enter and Esc are characters too, and so are the control codes
+// of Ctrl shortcuts. Delete and the arrows type nothing, although Qt may give
+// them a control code as text.
 QString TypedText(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Backspace:
@@ -31,8 +35,12 @@ QString TypedText(const QKeyEvent& event) {
     case Qt::Key_Escape:
       return QString(Escape);
     default:
-      return event.text();
+      break;
   }
+  const QString text = event.text();
+  const bool control = text.size() == 1 && IsControl(text.front());
+  if (control && !event.modifiers().testFlag(Qt::ControlModifier)) return {};
+  return text;
 }
 
 }  // namespace
@@ -52,9 +60,9 @@ void Label::SetAutoSize(bool autoSize) {
 }
 
 void Label::SetColor(QColor color) { SetPaletteColor(*this, QPalette::Window, color); }
-QColor Label::Color() const { return palette().color(QPalette::Window); }
+QColor Label::Color() const { return palette().color(QPalette::Active, QPalette::Window); }
 void Label::SetTextColor(QColor color) { SetPaletteColor(*this, QPalette::WindowText, color); }
-QColor Label::TextColor() const { return palette().color(QPalette::WindowText); }
+QColor Label::TextColor() const { return palette().color(QPalette::Active, QPalette::WindowText); }
 
 QStringList Label::Lines() const { return caption_.split(LineBreak); }
 
@@ -97,14 +105,14 @@ void Label::paintEvent(QPaintEvent*) {
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
 
 void Edit::SetColor(QColor color) { SetPaletteColor(*this, QPalette::Base, color); }
-QColor Edit::Color() const { return palette().color(QPalette::Base); }
+QColor Edit::Color() const { return palette().color(QPalette::Active, QPalette::Base); }
 void Edit::SetTextColor(QColor color) { SetPaletteColor(*this, QPalette::Text, color); }
-QColor Edit::TextColor() const { return palette().color(QPalette::Text); }
+QColor Edit::TextColor() const { return palette().color(QPalette::Active, QPalette::Text); }
 
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   switch (event->reason()) {
-    case Qt::MouseFocusReason:  // the click places the caret
+    case Qt::MouseFocusReason:         // the click places the caret
     case Qt::ActiveWindowFocusReason:  // coming back to the window keeps the selection
     case Qt::PopupFocusReason:
       break;
@@ -142,7 +150,7 @@ Button::Button(QWidget* parent) : QPushButton(parent) {
 }
 
 void Button::SetTextColor(QColor color) { SetPaletteColor(*this, QPalette::ButtonText, color); }
-QColor Button::TextColor() const { return palette().color(QPalette::ButtonText); }
+QColor Button::TextColor() const { return palette().color(QPalette::Active, QPalette::ButtonText); }
 
 void Button::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

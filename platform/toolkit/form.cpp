@@ -34,9 +34,9 @@ QSize Form::ClientSize() const {
 }
 
 void Form::SetColor(QColor color) { SetPaletteColor(*this, QPalette::Window, color); }
-QColor Form::Color() const { return palette().color(QPalette::Window); }
+QColor Form::Color() const { return palette().color(QPalette::Active, QPalette::Window); }
 void Form::SetTextColor(QColor color) { SetPaletteColor(*this, QPalette::WindowText, color); }
-QColor Form::TextColor() const { return palette().color(QPalette::WindowText); }
+QColor Form::TextColor() const { return palette().color(QPalette::Active, QPalette::WindowText); }
 
 void Form::Show() {
   show();
@@ -54,7 +54,11 @@ void Form::changeEvent(QEvent* event) {
 void Form::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   const Application* application = Application::Instance();
-  if (application && application->MainForm() == this) QCoreApplication::quit();
+  // Quitting closes the other windows; not from inside this close.
+  if (application && application->MainForm() == this) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+  }
 }
 
 void Form::paintEvent(QPaintEvent*) {
@@ -70,9 +74,12 @@ void Form::paintEvent(QPaintEvent*) {
 void Form::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // The frame is known once the platform window exists; keep the outer size.
-  if (!placed_ && !bounds_.isNull()) {
+  // The resize passes the position on as the client area's, hence the frame
+  // position again.
+  if (!placed_ && !bounds_.isNull() && windowHandle()) {
     placed_ = true;
     resize(ClientSize());
+    windowHandle()->setFramePosition(bounds_.topLeft());
   }
 }
 

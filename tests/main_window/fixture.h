@@ -1,0 +1,75 @@
+#pragma once
+
+// The program's windows as start-up creates them, shown and activated, with
+// the error report captured instead of shown.
+
+#include <QMessageBox>
+#include <QStringList>
+#include <QTest>
+
+#include <map>
+#include <string>
+
+#include "application.h"
+#include "error_report.h"
+#include "field_set.h"
+#include "number_text.h"
+#include "startup.h"
+#include "toolkit_test.h"
+
+struct Reported {
+  QString title;
+  QString text;
+};
+
+class Fixture {
+ public:
+  // Returns false when the main window did not become active.
+  bool Start(char separator) {
+    separator_ = number_text::DecimalSeparator();
+    number_text::SetDecimalSeparator(separator);
+    previous_ = toolkit::SetErrorPresenter([this](QMessageBox& box) {
+      reports.append({box.windowTitle(), box.text()});
+    });
+    forms = main_window::CreateForms();
+    toolkit::Application::Instance()->SetMainForm(*forms.Form1);
+    forms.Form1->Show();
+    return QTest::qWaitForWindowActive(forms.Form1.get());
+  }
+
+  void Stop() {
+    forms = {};
+    reports.clear();
+    toolkit::SetErrorPresenter(previous_);
+    number_text::SetDecimalSeparator(separator_);
+  }
+
+  main_window::TForm1& Form1() { return *forms.Form1; }
+
+  main_window::Forms forms;
+  QList<Reported> reports;
+
+ private:
+  char separator_ = '.';
+  toolkit::ErrorPresenter previous_;
+};
+
+// The fields as plain texts, to run the Compute command on the side.
+class TextFields : public main_window::FieldSet {
+ public:
+  explicit TextFields(const main_window::FieldSet& source) {
+    using main_window::Control;
+    for (Control control :
+         {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
+          Control::Edit6, Control::Edit7, Control::Edit8, Control::Label10, Control::Label11}) {
+      texts_[control] = source.Text(control);
+    }
+  }
+  std::string Text(main_window::Control control) const override { return texts_.at(control); }
+  void SetText(main_window::Control control, const std::string& text) override {
+    texts_[control] = text;
+  }
+
+ private:
+  std::map<main_window::Control, std::string> texts_;
+};
