@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "appearance.h"
+#include "error_report.h"
 #include "texts.h"
 
 namespace plots {
@@ -22,9 +23,9 @@ QFont MsSansSerif11() { return toolkit::MakeFont(QStringLiteral("MS Sans Serif")
 
 }  // namespace
 
-PlotForm::PlotForm(main_window::FieldSet& fields, const char* name, const char* caption,
-                   QPoint topLeft, const QFont& font, QPoint label1At)
-    : fields_(fields) {
+PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* name,
+                   const char* caption, QPoint topLeft, const QFont& font, QPoint label1At)
+    : fields_(fields), plot_(kind, font) {
   setObjectName(QLatin1String(name));
   setWindowTitle(QString::fromUtf8(caption));
   SetBounds(topLeft.x(), topLeft.y(), Width, Height);
@@ -38,16 +39,32 @@ PlotForm::PlotForm(main_window::FieldSet& fields, const char* name, const char* 
   Label1->setFont(TimesNewRoman16());
 }
 
+void PlotForm::FormPaint() {
+  const PaintOutcome outcome = plot_.Paint(Fields());
+  SetImage(plot_.Image());
+  if (outcome.succeeded) {
+    Label1->SetCaption(QString::fromStdString(outcome.description));
+  } else if (outcome.report) {
+    // Reported after the paint: a box opened from inside it would repaint
+    // the window behind it and fail again.
+    toolkit::PostError(outcome.error);
+  }
+}
+
 TForm2::TForm2(main_window::FieldSet& fields)
-    : PlotForm(fields, "Form2", t::CaptionProfile, Form2At, TimesNewRoman16(), Form2Label1At) {}
+    : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2",
+               t::CaptionProfile, Form2At, TimesNewRoman16(), Form2Label1At) {}
 
 TForm3::TForm3(main_window::FieldSet& fields)
-    : PlotForm(fields, "Form3", t::CaptionHistory, FormAt, TimesNewRoman16(), Label1At) {}
+    : PlotForm(fields, PlotKind::HistoryInfiniteH, "Form3",
+               t::CaptionHistory, FormAt, TimesNewRoman16(), Label1At) {}
 
 TForm4::TForm4(main_window::FieldSet& fields)
-    : PlotForm(fields, "Form4", t::CaptionProfile, FormAt, MsSansSerif11(), Label1At) {}
+    : PlotForm(fields, PlotKind::ProfileFiniteH, "Form4",
+               t::CaptionProfile, FormAt, MsSansSerif11(), Label1At) {}
 
 TForm5::TForm5(main_window::FieldSet& fields)
-    : PlotForm(fields, "Form5", t::CaptionHistory, FormAt, TimesNewRoman16(), Label1At) {}
+    : PlotForm(fields, PlotKind::HistoryFiniteH, "Form5",
+               t::CaptionHistory, FormAt, TimesNewRoman16(), Label1At) {}
 
 }  // namespace plots

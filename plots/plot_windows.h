@@ -1,7 +1,8 @@
 #pragma once
 
 // The four plot windows. Each reads the main window's fields when it paints;
-// Label1 carries the plot's description.
+// Label1 carries the plot's description. The picture is drawn off-screen and
+// redrawn only when the texts it was drawn from change.
 
 #include <QFont>
 #include <QPoint>
@@ -9,6 +10,7 @@
 #include "controls.h"
 #include "field_set.h"
 #include "form.h"
+#include "plot_image.h"
 
 namespace plots {
 
@@ -21,11 +23,14 @@ class PlotForm : public toolkit::Form {
   toolkit::Label* Label1;
 
  protected:
-  PlotForm(main_window::FieldSet& fields, const char* name, const char* caption, QPoint topLeft,
-           const QFont& font, QPoint label1At);
+  PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* name, const char* caption,
+           QPoint topLeft, const QFont& font, QPoint label1At);
+
+  void FormPaint() override;
 
  private:
   main_window::FieldSet& fields_;
+  PlotImage plot_;
 };
 
 // n(x/L), infinite h.
