@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 
 #include <algorithm>
@@ -41,6 +42,17 @@ QString TypedText(const QKeyEvent& event) {
   const bool control = text.size() == 1 && IsControl(text.front());
   if (control && !event.modifiers().testFlag(Qt::ControlModifier)) return {};
   return text;
+}
+
+// Copy, cut, paste, undo and the like stay the field's own: the handler sees
+// their control code and drops it, which must not take the shortcut away.
+bool IsEditShortcut(QKeyEvent& event) {
+  for (QKeySequence::StandardKey key :
+       {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+        QKeySequence::Redo, QKeySequence::SelectAll}) {
+    if (event.matches(key)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -132,7 +144,7 @@ void Edit::keyPressEvent(QKeyEvent* event) {
     if (!RunHandler([&] { on_key_press_(key); })) return;
     if (!key.isNull()) kept += key;
   }
-  if (kept == typed) {
+  if (kept == typed || IsEditShortcut(*event)) {
     QLineEdit::keyPressEvent(event);
     return;
   }

@@ -32,11 +32,11 @@ class ControlsTest : public QObject {
 
  public:
   // The key handler under test: records what it sees; "a" becomes "b", "x"
-  // is dropped.
+  // and control codes other than Backspace are dropped.
   void KeyPress(QChar& key) {
     seen_ += key;
     if (key == u'a') key = u'b';
-    if (key == u'x') key = QChar();
+    if (key == u'x' || (key < u' ' && key != u'\b')) key = QChar();
   }
   void Click() { ++clicks_; }
 
@@ -189,6 +189,30 @@ class ControlsTest : public QObject {
     }
     QCOMPARE(seen_, seen);
     QCOMPARE(edit_->text(), text);
+  }
+
+  void editShortcutsStayTheFieldsOwn() {
+    // As a keyboard sends them: the text of Ctrl+letter is its control code.
+    const auto ctrl = [this](Qt::Key key) {
+      const QChar code(static_cast<char16_t>(key - Qt::Key_A + 1));
+      QTest::sendKeyEvent(QTest::Click, edit_, key, QString(code), Qt::ControlModifier);
+    };
+    edit_->setText(QStringLiteral("12"));
+    edit_->setFocus();
+    QTRY_VERIFY(edit_->hasFocus());
+    edit_->end(false);
+    ctrl(Qt::Key_A);
+    QCOMPARE(edit_->selectedText(), QStringLiteral("12"));
+    ctrl(Qt::Key_C);
+    edit_->end(false);
+    ctrl(Qt::Key_V);
+    QCOMPARE(edit_->text(), QStringLiteral("1212"));
+    ctrl(Qt::Key_Z);
+    QCOMPARE(edit_->text(), QStringLiteral("12"));
+    // A control code without a shortcut is only dropped.
+    ctrl(Qt::Key_B);
+    QCOMPARE(edit_->text(), QStringLiteral("12"));
+    QCOMPARE(seen_, QStringLiteral("\x01\x03\x16\x1a\x02"));
   }
 
   void editSelectsAllUnlessFocusedByMouse_data() {
