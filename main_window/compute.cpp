@@ -12,19 +12,9 @@ namespace {
 using fpu::ext;
 using number_text::FormatReal;
 using number_text::ParseInteger;
-using number_text::ParseReal;
 namespace t = texts::main_window;
 
 constexpr long double PointTolerance = 1e-17L;
-
-double ReadReal(const FieldSet& form, Control field) { return ParseReal(form.Text(field)); }
-
-void ClampX(FieldSet& form, double& x, double L) {
-  if (x > L) {
-    x = L;
-    form.SetText(Control::Edit6, FormatReal(L));
-  }
-}
 
 std::string ConcentrationText(const engine::PointResult& sums) {
   return t::Concentration + FormatReal(sums.n) + texts::CR + texts::CR + t::Gradient +
@@ -49,7 +39,7 @@ void EvaluateInfiniteH(FieldSet& form) {
   const std::int32_t N = ParseInteger(form.Text(Control::Edit8));
 
   engine::PointResult sums = engine::StartValues(time, b, A0);
-  ClampX(form, x, L);
+  ClampToLayer(form, x, L);
   engine::AddTerms(sums, x, time, b, D, A0, N, [L](std::int32_t K, double& W, double& a) {
     W = engine::EigenvalueInfiniteH(K, L);
     a = engine::CoefficientGeneral(W, L);
@@ -80,7 +70,7 @@ void EvaluateFiniteH(FieldSet& form) {
   const std::int32_t N = ParseInteger(form.Text(Control::Edit8));
 
   engine::PointResult sums = engine::StartValues(time, b, A0);
-  ClampX(form, x, L);
+  ClampToLayer(form, x, L);
   engine::AddTerms(sums, x, time, b, D, A0, N, [L, h](std::int32_t K, double& W, double& a) {
     W = engine::FindEigenvalue(K, L, h, PointTolerance);
     a = engine::CoefficientGeneral(W, L);

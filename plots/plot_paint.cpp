@@ -13,13 +13,11 @@ namespace plots {
 namespace {
 
 using fpu::ext;
+using main_window::ClampToLayer;
 using main_window::Control;
+using main_window::ReadReal;
 using number_text::FormatReal;
 namespace t = texts::plots;
-
-double ReadReal(const main_window::FieldSet& form, Control field) {
-  return number_text::ParseReal(form.Text(field));
-}
 
 // u/scale across, n/A0 up, both scaled to the square.
 void DrawPoint(canvas::Canvas& canvas, double u, double scale, double n, double A0) {
@@ -103,10 +101,7 @@ std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
   const double A0 = ReadReal(form, Control::Edit5);
   double x = ReadReal(form, Control::Edit6);
   const double tEnd = ReadReal(form, Control::Edit7);
-  if (x > L) {
-    x = L;
-    form.SetText(Control::Edit6, FormatReal(L));
-  }
+  ClampToLayer(form, x, L);
 
   DrawPlotFrame(canvas, FrameVariant::History);
   HistorySum sum(InfiniteHPairs(L), x, b, D, A0);
