@@ -1,13 +1,14 @@
 #!/bin/sh
 # Renders windows of the program offscreen into PNG files, by default the main
-# window into docs/main_window.png:
+# window and the four plot windows into docs/:
 #   scripts/screenshot.sh [build-dir] [Form1=docs/main_window.png Form2=docs/form2.png ...]
 # Paths are relative to the repository.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 [ $# -gt 0 ] && shift
-[ $# -gt 0 ] || set -- Form1=docs/main_window.png
+[ $# -gt 0 ] || set -- Form1=docs/main_window.png Form2=docs/form2.png Form3=docs/form3.png \
+  Form4=docs/form4.png Form5=docs/form5.png
 cd "$root"
 cmake --build "$build" --target screenshots
 for pair in "$@"; do mkdir -p "$(dirname "${pair#*=}")"; done

@@ -1,80 +1,125 @@
 // Renders windows of the program offscreen into PNG files:
 //   screenshots Form1=docs/main_window.png [Form2=docs/form2.png ...]
-// The main window shows a worked example, computed; the client areas are
-// rendered, without the frame.
+// All show one worked example, L = b = D = A0 = 1, x = 0.5, t = 0.1: the main
+// window computed in infinite-h mode, Form2 and Form3 in that mode, Form4 and
+// Form5 after "Ввести h" with h = 1. The client areas are rendered, without
+// the frame, once the window has painted.
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "application.h"
+#include "error_report.h"
 #include "number_text.h"
 #include "startup.h"
 
 namespace {
 
-void WaitUntilActive(const QWidget& window) {
-  const QDeadlineTimer deadline(2000);
-  while (!window.isActiveWindow() && !deadline.hasExpired()) {
+using main_window::Control;
+using main_window::TForm1;
+
+// Then lets the paints it caused run; false if it did not come in time.
+bool WaitUntil(const std::function<bool()>& done) {
+  const QDeadlineTimer deadline(5000);
+  while (!done() && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   QCoreApplication::processEvents();
+  return done();
 }
 
-void EnterWorkedExample(main_window::TForm1& form) {
-  using main_window::Control;
-  const char separator = number_text::DecimalSeparator();
-  const auto decimal = [separator](std::string text) {
-    for (char& c : text) {
-      if (c == '.') c = separator;
-    }
-    return text;
-  };
+std::string Decimal(std::string text) {
+  for (char& c : text) {
+    if (c == '.') c = number_text::DecimalSeparator();
+  }
+  return text;
+}
+
+void EnterWorkedExample(TForm1& form) {
   form.SetText(Control::Edit1, "1");
   form.SetText(Control::Edit3, "1");
   form.SetText(Control::Edit4, "1");
-  form.SetText(Control::Edit6, decimal("0.5"));
-  form.SetText(Control::Edit7, decimal("0.1"));
-  form.Button1->click();
+  form.SetText(Control::Edit5, "1");
+  form.SetText(Control::Edit6, Decimal("0.5"));
+  form.SetText(Control::Edit7, Decimal("0.1"));
 }
+
+// The mode buttons, as a user presses them; "Ввести h" empties the h field.
+void SetMode(TForm1& form, bool finite) {
+  if (form.Edit2->isEnabled() == finite) return;
+  if (finite) {
+    form.Button4->click();
+    form.SetText(Control::Edit2, "1");
+  } else {
+    form.Button5->click();
+  }
+}
+
+struct Window {
+  toolkit::Form* form;
+  const toolkit::Label* description;  // set by the first paint; none in the main window
+  bool finite;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   toolkit::Application application(argc, argv);
+  // A report would wait for a click nobody gives.
+  bool failed = false;
+  toolkit::SetErrorPresenter([&failed](QMessageBox& box) {
+    std::fprintf(stderr, "screenshots: %s\n", qPrintable(box.text()));
+    failed = true;
+  });
   const main_window::Forms forms = main_window::CreateForms();
-  const std::map<QString, toolkit::Form*> windows{{QStringLiteral("Form1"), forms.Form1.get()},
-                                                  {QStringLiteral("Form2"), forms.Form2.get()},
-                                                  {QStringLiteral("Form3"), forms.Form3.get()},
-                                                  {QStringLiteral("Form4"), forms.Form4.get()},
-                                                  {QStringLiteral("Form5"), forms.Form5.get()}};
-
-  application.SetMainForm(*forms.Form1);
-  forms.Form1->Show();
-  WaitUntilActive(*forms.Form1);
-  EnterWorkedExample(*forms.Form1);
+  const std::map<QString, Window> windows{
+      {QStringLiteral("Form1"), {forms.Form1.get(), nullptr, false}},
+      {QStringLiteral("Form2"), {forms.Form2.get(), forms.Form2->Label1, false}},
+      {QStringLiteral("Form3"), {forms.Form3.get(), forms.Form3->Label1, false}},
+      {QStringLiteral("Form4"), {forms.Form4.get(), forms.Form4->Label1, true}},
+      {QStringLiteral("Form5"), {forms.Form5.get(), forms.Form5->Label1, true}}};
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.isEmpty()) {
     std::fprintf(stderr, "usage: screenshots Form1=file.png [Form2=file.png ...]\n");
     return 2;
   }
+
+  TForm1& form1 = *forms.Form1;
+  application.SetMainForm(form1);
+  form1.Show();
+  WaitUntil([&form1] { return form1.isActiveWindow(); });
+  EnterWorkedExample(form1);
+
   for (const QString& argument : arguments) {
     const QString name = argument.section(QLatin1Char('='), 0, 0);
     const QString file = argument.section(QLatin1Char('='), 1);
-    const auto window = windows.find(name);
-    if (window == windows.end() || file.isEmpty()) {
+    const auto found = windows.find(name);
+    if (found == windows.end() || file.isEmpty()) {
       std::fprintf(stderr, "screenshots: not a window=file pair: %s\n", qPrintable(argument));
       return 2;
     }
-    window->second->Show();
-    WaitUntilActive(*window->second);
-    if (!window->second->grab().toImage().save(file)) {
+    const Window& window = found->second;
+    SetMode(form1, window.finite);
+    if (!window.description) form1.Button1->click();
+    window.form->Show();
+    const bool shown = WaitUntil([&window] {
+      return window.form->isActiveWindow() &&
+             (!window.description || !window.description->Caption().isEmpty());
+    });
+    if (failed) return 1;
+    if (!shown) {
+      std::fprintf(stderr, "screenshots: %s did not show its picture\n", qPrintable(name));
+      return 1;
+    }
+    if (!window.form->grab().toImage().save(file)) {
       std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
       return 1;
     }

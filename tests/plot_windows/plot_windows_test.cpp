@@ -1,0 +1,511 @@
+// The plot windows in the assembled program, driven from the main window as
+// a user does: fields typed, buttons clicked, the windows grabbed.
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "application.h"
+#include "controls.h"
+#include "eigenvalue.h"
+#include "error_report.h"
+#include "fpu.h"
+#include "number_text.h"
+#include "series.h"
+#include "startup.h"
+#include "toolkit_test.h"
+
+using fpu::ext;
+using main_window::TForm1;
+using plots::PlotForm;
+using toolkit::Edit;
+
+namespace {
+
+enum class Window { Form2, Form3, Form4, Form5 };
+
+bool Finite(Window window) { return window == Window::Form4 || window == Window::Form5; }
+bool Profile(Window window) { return window == Window::Form2 || window == Window::Form4; }
+
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb Red = 0xFFFF0000;
+
+// Field texts by the field's name.
+using Texts = QMap<QString, QString>;
+
+// L = b = D = A0 = 1, x = 0.5, t = 0.1 and, for the finite-h windows, h = 1.
+Texts WorkedExample(Window window, const Texts& changes = {}) {
+  Texts texts{{"Edit1", "1"}, {"Edit3", "1"},   {"Edit4", "1"},
+              {"Edit5", "1"}, {"Edit6", "0,5"}, {"Edit7", "0,1"}};
+  if (Finite(window)) texts["Edit2"] = "1";
+  texts.insert(changes);
+  return texts;
+}
+
+QString Caption(Window window) {
+  return Profile(window) ? "Зависимость концентрации диффундирующего вещества от расстояния до "
+                           "непроницаемой границы"
+                         : "Зависимость концентрации вещества от времени";
+}
+
+QString Description(Window window, const QStringList& values) {
+  const char* boundary[] = {"n(L,t)=A0*exp(-b*t)   ,  где", "n(L,t)=A0*exp(-b*t)   ,  где",
+                            "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t))",
+                            "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t)), где"};
+  const QStringList header{
+      Finite(window) ? "При x=L   n(L,t)>A0*exp(-b*t)" : "При x=L   n(L,t)=A0*exp(-b*t)",
+      "Эта программа находит",
+      "решение n(x,t)",
+      "уравнения   dn/dt=D*d2n/dx2",
+      "при трёх условиях:",
+      "n(x,0)=A0",
+      "dn/dx(0,t)=0",
+      boundary[int(window)],
+      "D - коэффициент диффузии",
+      "t - пройденное время",
+      "L - толщина слоя",
+      "x - расстояние до непроницаемой",
+      "границы",
+      "Введённые данные:"};
+  return (header + values).join(QChar(u'\r'));
+}
+
+// Where the window puts point i, computed from the texts with the engine,
+// each of the 1000 terms summed on its own.
+QPoint PlottedPoint(Window window, const Texts& texts, int i) {
+  const auto real = [&texts](const char* field) {
+    return number_text::ParseReal(texts.value(field).toStdString());
+  };
+  const double L = real("Edit1"), b = real("Edit3"), D = real("Edit4"), A0 = real("Edit5");
+  const double end = real("Edit7");
+  const double h = Finite(window) ? real("Edit2") : 0;
+  double x = Profile(window) ? 0 : real("Edit6");
+  if (window == Window::Form3 && x > L) x = L;
+  const int samples = Finite(window) ? 500 : 1000;
+  const double extent = Profile(window) ? L : end;
+
+  fpu::ClearFloatErrors();
+  const double u = fpu::Store(ext(i) * extent / samples);
+  if (Profile(window)) x = u;
+  const double t = Profile(window) ? end : u;
+  const double base = fpu::Store(fpu::Exp(-ext(b) * t) * A0);
+  // Form4 alone starts its sum from the boundary value.
+  double s = window == Window::Form4 ? base : 0;
+  for (std::int32_t K = 1; K <= 1000; ++K) {
+    const double W = Finite(window) ? engine::FindEigenvalue(K, L, h, 1e-10L)
+                                    : engine::EigenvalueInfiniteH(K, L);
+    const double a =
+        Finite(window) ? engine::CoefficientGeneral(W, L) : engine::CoefficientInfiniteH(K);
+    s = fpu::Store(ext(s) + engine::ConcentrationTerm(W, a, x, t, b, D, A0));
+  }
+  const double n = window == Window::Form4 ? s : fpu::Store(fpu::Exp(-ext(b) * t) * A0 + s);
+  return {int(40 + fpu::Round(ext(u) / extent * 500)), int(520 - fpu::Round(ext(n) / A0 * 500))};
+}
+
+QImage Picture(QWidget& window) {
+  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Both solid axes of the frame.
+bool Framed(const QImage& picture) {
+  return picture.pixel(40, 270) == Red && picture.pixel(290, 520) == Red;
+}
+
+QString ExecutableName() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+// Long enough for queued reports and the repaints they cause to run.
+void Settle() { QTest::qWait(100); }
+
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+struct Report {
+  QString title;
+  QString text;
+  bool duringPaint;
+};
+
+// The program's windows as start-up creates them, with the decimal comma and
+// the error report captured.
+class Program {
+ public:
+  bool Start() {
+    separator_ = number_text::DecimalSeparator();
+    number_text::SetDecimalSeparator(',');
+    previous_ = toolkit::SetErrorPresenter([this](QMessageBox& box) { Present(box); });
+    forms_ = main_window::CreateForms();
+    toolkit::Application::Instance()->SetMainForm(*forms_.Form1);
+    forms_.Form1->Show();
+    return QTest::qWaitForWindowActive(forms_.Form1.get());
+  }
+
+  void Stop() {
+    forms_ = {};
+    reports.clear();
+    toolkit::SetErrorPresenter(previous_);
+    number_text::SetDecimalSeparator(separator_);
+  }
+
+  TForm1& Form1() { return *forms_.Form1; }
+
+  std::array<PlotForm*, 4> Plots() const {
+    return {forms_.Form2.get(), forms_.Form3.get(), forms_.Form4.get(), forms_.Form5.get()};
+  }
+  PlotForm& Plot(Window window) const { return *Plots()[int(window)]; }
+
+  // Replaces the text of a field by typing; false if the field refused it.
+  bool Retype(const QString& field, const QString& text) {
+    auto* edit = Form1().findChild<Edit*>(field);
+    if (!edit) return false;
+    edit->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(edit, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(edit, text);
+    }
+    return edit->text() == text;
+  }
+
+  // "Ввести h" first for a finite-h window, then the texts.
+  bool Enter(Window window, const Texts& texts) {
+    if (Finite(window)) QTest::mouseClick(Form1().Button4, Qt::LeftButton);
+    for (auto field = texts.begin(); field != texts.end(); ++field) {
+      if (!Retype(field.key(), field.value())) return false;
+    }
+    return true;
+  }
+
+  // Clicks the plot button; false if the window does not show.
+  bool Open(Window window) {
+    QTest::mouseClick(Profile(window) ? Form1().Button2 : Form1().Button3, Qt::LeftButton);
+    return QTest::qWaitForWindowExposed(&Plot(window));
+  }
+
+  QList<Report> reports;
+
+ private:
+  void Present(QMessageBox& box) {
+    bool painting = false;
+    for (PlotForm* plot : Plots()) painting |= plot->testAttribute(Qt::WA_WState_InPaintEvent);
+    reports.append({box.windowTitle(), box.text(), painting});
+    // A real box uncovers the window behind it when it closes.
+    for (PlotForm* plot : Plots()) {
+      if (plot->isVisible()) plot->update();
+    }
+  }
+
+  main_window::Forms forms_;
+  char separator_ = '.';
+  toolkit::ErrorPresenter previous_;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Window)
+
+class PlotWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(program_.Start()); }
+  void cleanup() { program_.Stop(); }
+
+  // The plot button of the mode opens the window, which shows its caption,
+  // the frame, the curve where the engine puts it and the description.
+  void plotOpens_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("Form2") << Window::Form2 << QStringList{"D=1",
+                                                           "b=1",
+                                                           "L=1",
+                                                           "t=0,1",
+                                                           "",
+                                                           "Построен график n = n(x/L) ",
+                                                           "для момента времени ",
+                                                           "t=0,1"};
+    QTest::newRow("Form3")
+        << Window::Form3
+        << QStringList{"D=1", "b=1", "L=1", "x=0,5", "t=0,1", "", "Построен график n = n(t)"};
+    QTest::newRow("Form4 h=1") << Window::Form4 << QStringList{"D=1",
+                                                               "b=1",
+                                                               "L=1",
+                                                               "t=0,1",
+                                                               "h=1",
+                                                               "",
+                                                               "Построен график n = n(x/L) ",
+                                                               "для момента времени ",
+                                                               "t=0,1"};
+    QTest::newRow("Form5 h=1")
+        << Window::Form5
+        << QStringList{"D=1", "b=1", "L=1", "t=0,1", "h=1", "", "Построен график n = n(t) "};
+  }
+  void plotOpens() {
+    QFETCH(Window, window);
+    QFETCH(QStringList, values);
+    const Texts texts = WorkedExample(window);
+    QVERIFY(program_.Enter(window, texts));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    for (PlotForm* other : program_.Plots()) {
+      QCOMPARE(other->isVisible(), other == &plot);
+    }
+    QCOMPARE(plot.windowTitle(), Caption(window));
+    QCOMPARE(plot.Label1->Caption(), Description(window, values));
+
+    const QImage picture = Picture(plot);
+    QVERIFY(Framed(picture));
+    const int last = Finite(window) ? 500 : 1000;
+    for (int i : {0, last / 2, last}) {
+      const QPoint point = PlottedPoint(window, texts, i);
+      QVERIFY2(picture.pixel(point) == Black,
+               qPrintable(QString("point %1 at %2, %3").arg(i).arg(point.x()).arg(point.y())));
+    }
+    Settle();
+    QCOMPARE(program_.reports.size(), 0);
+  }
+
+  // b = 0: every point at n = A0, one black line along the top of the
+  // square and nothing black inside it.
+  void flatLineWithoutDecay_data() {
+    QTest::addColumn<Window>("window");
+    QTest::newRow("Form3 b=0") << Window::Form3;
+    QTest::newRow("Form4 b=0 h=1") << Window::Form4;
+  }
+  void flatLineWithoutDecay() {
+    QFETCH(Window, window);
+    QVERIFY(program_.Enter(window, WorkedExample(window, {{"Edit3", "0"}})));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    const QImage picture = Picture(plot);
+    for (int x = 40; x <= 540; ++x)
+      QVERIFY2(picture.pixel(x, 20) == Black, qPrintable(QString::number(x)));
+    for (int y = 21; y < 520; ++y) {
+      for (int x = 41; x < 540; ++x) {
+        QVERIFY2(picture.pixel(x, y) != Black, qPrintable(QString("%1, %2").arg(x).arg(y)));
+      }
+    }
+  }
+
+  // Form3 writes the clamped x back into the main window at every paint
+  // with x > L; Form5 leaves the field as typed.
+  void clampOfX_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("line18");
+    QTest::newRow("Form3 x=1,5 beyond L=1") << Window::Form3 << "1,5"
+                                            << "1"
+                                            << "x=1";
+    QTest::newRow("Form3 x=1,0 at L=1") << Window::Form3 << "1,0"
+                                        << "1,0"
+                                        << "x=1";
+    QTest::newRow("Form5 x=1,5 beyond L=1") << Window::Form5 << "1,5"
+                                            << "1,5"
+                                            << "t=0,1";
+  }
+  void clampOfX() {
+    QFETCH(Window, window);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, line18);
+    TForm1& form1 = program_.Form1();
+    QVERIFY(program_.Enter(window, WorkedExample(window, {{"Edit6", typed}})));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    Settle();
+    QCOMPARE(form1.Edit6->text(), shown);
+    QCOMPARE(plot.Label1->Caption().split(QChar(u'\r')).value(17), line18);
+
+    // Typed again while the window is open: each later paint clamps again.
+    PaintCounter counter(plot);
+    for (int again = 1; again <= 2; ++again) {
+      QVERIFY(program_.Retype("Edit6", typed));
+      plot.repaint();
+      Settle();
+      QVERIFY(counter.paints >= again);
+      QVERIFY2(form1.Edit6->text() == shown,
+               qPrintable(QString("retyped %1 time(s), Edit6 shows %2, Label1 %3")
+                              .arg(again)
+                              .arg(form1.Edit6->text(),
+                                   plot.Label1->Caption().split(QChar(u'\r')).value(17))));
+    }
+    QCOMPARE(program_.reports.size(), 0);
+  }
+
+  // A paint that fails reports its error once, after the paint: not again
+  // for repaints with the same texts, again when a text it reads changes or
+  // after a paint that succeeded. The main window stays usable.
+  void failingPaintReportedOnce_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<Texts>("bad");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("framed");
+    QTest::addColumn<QString>("field");  // read by the paint, changed keeping the error
+    QTest::addColumn<QString>("changed");
+    QTest::newRow("Form2 t empty") << Window::Form2 << Texts{{"Edit7", ""}}
+                                   << "'' is not a valid floating point value." << false << "Edit1"
+                                   << "2";
+    QTest::newRow("Form3 L=0 below x")
+        << Window::Form3 << Texts{{"Edit1", "0"}} << "Floating point division by zero." << true
+        << "Edit3"
+        << "2";
+    QTest::newRow("Form4 h=0") << Window::Form4 << Texts{{"Edit2", "0"}}
+                               << "Invalid floating point operation." << true << "Edit7"
+                               << "0,2";
+    QTest::newRow("Form5 t=0") << Window::Form5 << Texts{{"Edit7", "0"}}
+                               << "Invalid floating point operation." << true << "Edit4"
+                               << "2";
+  }
+  void failingPaintReportedOnce() {
+    QFETCH(Window, window);
+    QFETCH(Texts, bad);
+    QFETCH(QString, error);
+    QFETCH(bool, framed);
+    QFETCH(QString, field);
+    QFETCH(QString, changed);
+    const Texts good = WorkedExample(window);
+    QList<Report>& reports = program_.reports;
+    QVERIFY(program_.Enter(window, WorkedExample(window, bad)));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    PaintCounter counter(plot);
+
+    QTRY_COMPARE(reports.size(), 1);
+    Settle();
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports[0].title, ExecutableName());
+    QCOMPARE(reports[0].text, error);
+    QVERIFY(!reports[0].duringPaint);
+    QCOMPARE(plot.Label1->Caption(), QString());
+    QCOMPARE(Framed(Picture(plot)), framed);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> repaints{
+        {"repaint", [&] { plot.repaint(); }},
+        {"hide and show",
+         [&] {
+           plot.hide();
+           plot.Show();
+         }},
+        {"resize", [&] { plot.resize(plot.size() - QSize(20, 20)); }},
+        {"size back", [&] { plot.resize(plot.size() + QSize(20, 20)); }},
+    };
+    for (const auto& [how, repaint] : repaints) {
+      const int before = counter.paints;
+      repaint();
+      Settle();
+      QVERIFY2(counter.paints > before, how);
+      QVERIFY2(reports.size() == 1, how);
+    }
+
+    QVERIFY(program_.Retype(field, changed));
+    plot.repaint();
+    Settle();
+    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports[1].text, error);
+    QVERIFY(!reports[1].duringPaint);
+    plot.repaint();
+    Settle();
+    QCOMPARE(reports.size(), 2);
+
+    for (const QString& edit : bad.keys()) QVERIFY(program_.Retype(edit, good.value(edit)));
+    plot.repaint();
+    QVERIFY(!plot.Label1->Caption().isEmpty());
+    const QString description = plot.Label1->Caption();
+    QTest::mouseClick(program_.Form1().Button1, Qt::LeftButton);
+    QVERIFY(program_.Form1().Label10->Caption().startsWith(" Концентрация n(x, t)   =  "));
+    Settle();
+    QCOMPARE(reports.size(), 2);
+
+    // The texts of the last report again, after a success.
+    for (auto edit = bad.begin(); edit != bad.end(); ++edit) {
+      QVERIFY(program_.Retype(edit.key(), edit.value()));
+    }
+    plot.repaint();
+    Settle();
+    QCOMPARE(reports.size(), 3);
+    QCOMPARE(reports[2].text, error);
+    QCOMPARE(plot.Label1->Caption(), description);
+  }
+
+  // A finite-h window reads h whatever the mode: after "h>" or "Ввести h"
+  // in the main window its next paint fails on the text of the field.
+  void modeSwitchUnderOpenWindow_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Form4, h>") << Window::Form4 << "Button5"
+                               << "'бесконечности' is not a valid floating point value.";
+    QTest::newRow("Form5, Ввести h") << Window::Form5 << "Button4"
+                                     << "'' is not a valid floating point value.";
+  }
+  void modeSwitchUnderOpenWindow() {
+    QFETCH(Window, window);
+    QFETCH(QString, button);
+    QFETCH(QString, error);
+    QVERIFY(program_.Enter(window, WorkedExample(window)));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    Settle();
+    const QString description = plot.Label1->Caption();
+
+    // The field changes; the window shows the error at its next paint.
+    QTest::mouseClick(program_.Form1().findChild<toolkit::Button*>(button), Qt::LeftButton);
+    Settle();
+    QCOMPARE(program_.reports.size(), 0);
+    plot.repaint();
+    Settle();
+    plot.repaint();
+    Settle();
+    QCOMPARE(program_.reports.size(), 1);
+    QCOMPARE(program_.reports[0].text, error);
+    QVERIFY(!program_.reports[0].duringPaint);
+    QCOMPARE(plot.Label1->Caption(), description);
+    QVERIFY(!Framed(Picture(plot)));
+  }
+
+  // Label1 set to the text it has causes no further paint; a changed text
+  // causes one more.
+  void sameDescriptionNoFurtherPaint() {
+    QVERIFY(program_.Enter(Window::Form2, WorkedExample(Window::Form2)));
+    QVERIFY(program_.Open(Window::Form2));
+    PlotForm& plot = program_.Plot(Window::Form2);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    Settle();
+    PaintCounter counter(plot);
+    plot.repaint();
+    Settle();
+    QCOMPARE(counter.paints, 1);
+
+    QVERIFY(program_.Retype("Edit7", "0,2"));
+    plot.repaint();
+    Settle();
+    QVERIFY(plot.Label1->Caption().endsWith("t=0,2"));
+    QCOMPARE(counter.paints, 3);
+  }
+
+ private:
+  Program program_;
+};
+
+TOOLKIT_TEST_MAIN(PlotWindowsTest)
+#include "plot_windows_test.moc"
