@@ -11,21 +11,26 @@ namespace {
 using main_window::Control;
 using main_window::FieldSet;
 
-// Passes everything through and notes each text read.
+// Passes everything through and notes each text read and written.
 class RecordingFields final : public FieldSet {
  public:
-  RecordingFields(FieldSet& form, std::vector<std::pair<Control, std::string>>& reads)
-      : form_(form), reads_(reads) {}
+  using Texts = std::vector<std::pair<Control, std::string>>;
+  RecordingFields(FieldSet& form, Texts& reads, Texts& writes)
+      : form_(form), reads_(reads), writes_(writes) {}
   std::string Text(Control control) const override {
     std::string text = form_.Text(control);
     reads_.emplace_back(control, text);
     return text;
   }
-  void SetText(Control control, const std::string& text) override { form_.SetText(control, text); }
+  void SetText(Control control, const std::string& text) override {
+    form_.SetText(control, text);
+    writes_.emplace_back(control, text);
+  }
 
  private:
   FieldSet& form_;
-  std::vector<std::pair<Control, std::string>>& reads_;
+  Texts& reads_;
+  Texts& writes_;
 };
 
 }  // namespace
@@ -62,6 +67,7 @@ PaintOutcome PlotImage::Paint(FieldSet& form) {
   // A paint depends on nothing but the texts it reads: the same texts give
   // the same picture, the same description or the same error.
   if (drawnFrom_ && ReadAgain(*drawnFrom_, form) == *drawnFrom_) {
+    for (const auto& [control, text] : written_) form.SetText(control, text);
     PaintOutcome kept = last_;
     kept.report = false;
     return kept;
@@ -70,7 +76,8 @@ PaintOutcome PlotImage::Paint(FieldSet& form) {
   image_.fill(QColor::fromRgb(canvas::clBtnFace));
   Reading reading;
   reading.separator = number_text::DecimalSeparator();
-  RecordingFields recording(form, reading.texts);
+  written_.clear();
+  RecordingFields recording(form, reading.texts, written_);
   PaintOutcome outcome;
   // The paint's errors stop here so that the window can show what was drawn
   // before them and report them once, after the paint.

@@ -58,6 +58,9 @@ class PlotImage {
   QFont font_;
   QImage image_;
   std::optional<Reading> drawnFrom_;
+  // What the paint of the kept image wrote into the fields (Form3's clamp of
+  // x): keeping the image must not skip it.
+  std::vector<std::pair<main_window::Control, std::string>> written_;
   PaintOutcome last_;
   // The failure last reported, with the texts as they stood after its paint.
   std::optional<std::pair<Reading, std::string>> reported_;
