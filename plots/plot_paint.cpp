@@ -46,6 +46,19 @@ std::string Header(const char* first, const char* boundary) {
 
 std::string Value(const char* name, double value) { return name + FormatReal(value); }
 
+// The points of a history from t = 0 to t_end; returns the time of the last.
+double DrawHistory(canvas::Canvas& canvas, HistorySum& sum, double tEnd, int samples, double b,
+                   double A0) {
+  double time = 0;
+  for (int i = 0; i <= samples; ++i) {
+    time = Sample(i, tEnd, samples);
+    const double s = sum.AddTerms(0, time);
+    const double n = fpu::Store(fpu::Exp(-ext(b) * time) * A0 + s);
+    DrawPoint(canvas, time, tEnd, n, A0);
+  }
+  return time;
+}
+
 }  // namespace
 
 std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas) {
@@ -105,13 +118,7 @@ std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
 
   DrawPlotFrame(canvas, FrameVariant::History);
   HistorySum sum(InfiniteHPairs(L), x, b, D, A0);
-  double time = 0;
-  for (int i = 0; i <= HistorySamples; ++i) {
-    time = Sample(i, tEnd, HistorySamples);
-    const double s = sum.AddTerms(0, time);
-    const double n = fpu::Store(fpu::Exp(-ext(b) * time) * A0 + s);
-    DrawPoint(canvas, time, tEnd, n, A0);
-  }
+  const double time = DrawHistory(canvas, sum, tEnd, HistorySamples, b, A0);
 
   // The time shown is that of the last point, which is t_end.
   return Lines({Header(t::HeaderFirstInfiniteH, t::HeaderBoundaryInfiniteH), Value(t::ValueD, D),
@@ -131,13 +138,7 @@ std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& can
 
   DrawPlotFrame(canvas, FrameVariant::History);
   HistorySum sum(FiniteHPairs(L, h), x, b, D, A0);
-  double time = 0;
-  for (int i = 0; i <= HistorySamplesFiniteH; ++i) {
-    time = Sample(i, tEnd, HistorySamplesFiniteH);
-    const double s = sum.AddTerms(0, time);
-    const double n = fpu::Store(fpu::Exp(-ext(b) * time) * A0 + s);
-    DrawPoint(canvas, time, tEnd, n, A0);
-  }
+  const double time = DrawHistory(canvas, sum, tEnd, HistorySamplesFiniteH, b, A0);
 
   return Lines({Header(t::HeaderFirstFiniteH, t::HeaderBoundaryHistoryFiniteH), Value(t::ValueD, D),
                 Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueT, time),
