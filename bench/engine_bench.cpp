@@ -50,13 +50,21 @@ BENCHMARK(BM_SeriesTerm);
 
 void BM_ComputeInfiniteH(benchmark::State& state) {
   Fields f = WorkedExample("0.5", "100000");
-  for (auto _ : state) main_window::EvaluateInfiniteH(f);
+  parallel::RunHere here;
+  for (auto _ : state) {
+    main_window::TermCache cache;
+    main_window::EvaluateInfiniteH(f, here, cache);
+  }
 }
 BENCHMARK(BM_ComputeInfiniteH)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeFiniteH(benchmark::State& state) {
   Fields f = WorkedExample("0.5", "10000");
-  for (auto _ : state) main_window::EvaluateFiniteH(f);
+  parallel::RunHere here;
+  for (auto _ : state) {
+    main_window::TermCache cache;
+    main_window::EvaluateFiniteH(f, here, cache);
+  }
 }
 BENCHMARK(BM_ComputeFiniteH)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,5 @@
 #include "compute.h"
 
-#include "eigenvalue.h"
 #include "fpu.h"
 #include "number_text.h"
 #include "series.h"
@@ -14,8 +13,6 @@ using number_text::FormatReal;
 using number_text::ParseInteger;
 namespace t = texts::main_window;
 
-constexpr long double PointTolerance = 1e-17L;
-
 std::string ConcentrationText(const engine::PointResult& sums) {
   return t::Concentration + FormatReal(sums.n) + texts::CR + texts::CR + t::Gradient +
          FormatReal(sums.dndx);
@@ -28,7 +25,7 @@ void Show(FieldSet& form, const std::string& label10, const std::string& label11
 
 }  // namespace
 
-void EvaluateInfiniteH(FieldSet& form) {
+void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache) {
   fpu::ClearFloatErrors();
   const double L = ReadReal(form, Control::Edit1);
   const double b = ReadReal(form, Control::Edit3);
@@ -40,10 +37,7 @@ void EvaluateInfiniteH(FieldSet& form) {
 
   engine::PointResult sums = engine::StartValues(time, b, A0);
   ClampToLayer(form, x, L);
-  engine::AddTerms(sums, x, time, b, D, A0, N, [L](std::int32_t K, double& W, double& a) {
-    W = engine::EigenvalueInfiniteH(K, L);
-    a = engine::CoefficientGeneral(W, L);
-  });
+  if (!SumTerms({false, L, 0, x, time, b, D, A0, N}, sums, 1, runner, cache)) return;
 
   std::string check = t::Check;
   if (x != L) {
@@ -58,7 +52,7 @@ void EvaluateInfiniteH(FieldSet& form) {
   Show(form, ConcentrationText(sums), check);
 }
 
-void EvaluateFiniteH(FieldSet& form) {
+void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache) {
   fpu::ClearFloatErrors();
   const double L = ReadReal(form, Control::Edit1);
   const double h = ReadReal(form, Control::Edit2);
@@ -71,10 +65,7 @@ void EvaluateFiniteH(FieldSet& form) {
 
   engine::PointResult sums = engine::StartValues(time, b, A0);
   ClampToLayer(form, x, L);
-  engine::AddTerms(sums, x, time, b, D, A0, N, [L, h](std::int32_t K, double& W, double& a) {
-    W = engine::FindEigenvalue(K, L, h, PointTolerance);
-    a = engine::CoefficientGeneral(W, L);
-  });
+  if (!SumTerms({true, L, h, x, time, b, D, A0, N}, sums, 1, runner, cache)) return;
 
   // Printed as computed, in extended precision.
   std::string check = t::CheckDndtFiniteH + FormatReal(sums.dndt) + texts::CR +

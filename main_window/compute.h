@@ -3,13 +3,18 @@
 // The Compute command: field texts in, result texts out.
 
 #include "field_set.h"
+#include "parallel.h"
+#include "term_sum.h"
 
 namespace main_window {
 
 // Both read every field before they write anything; after a clamp of x the
 // new text of Edit6 is written before the terms are summed, so an error in
-// the sum leaves it clamped and the labels as they were.
-void EvaluateInfiniteH(FieldSet& form);
-void EvaluateFiniteH(FieldSet& form);
+// the sum leaves it clamped and the labels as they were. The sum runs under
+// `runner`: when the user cancels it, the command ends there as if it had
+// failed, without a message. `cache` carries the eigenvalues from one
+// Compute to the next.
+void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache);
+void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache);
 
 }  // namespace main_window

@@ -85,7 +85,7 @@ bool IsDigit(QChar key) { return key >= u'0' && key <= u'9'; }
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1() : runner_(t::Progress, t::ProgressCancel) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(t::Caption));
   SetBounds(FormBounds.left(), FormBounds.top(), FormBounds.width(), FormBounds.height());
@@ -318,9 +318,9 @@ void TForm1::Edit8KeyPress(QChar& key) {
 
 void TForm1::Compute() {
   if (Edit2->isEnabled()) {
-    EvaluateFiniteH(*this);
+    EvaluateFiniteH(*this, runner_, cache_);
   } else {
-    EvaluateInfiniteH(*this);
+    EvaluateInfiniteH(*this, runner_, cache_);
   }
 }
 

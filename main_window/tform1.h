@@ -10,6 +10,8 @@
 #include "controls.h"
 #include "field_set.h"
 #include "form.h"
+#include "progress.h"
+#include "term_sum.h"
 
 namespace main_window {
 
@@ -77,6 +79,8 @@ class TForm1 : public toolkit::Form, public FieldSet {
   void ClearResults();
 
   bool activated_ = false;
+  TermCache cache_;
+  toolkit::ProgressRunner runner_;
   toolkit::Form* Form2 = nullptr;
   toolkit::Form* Form3 = nullptr;
   toolkit::Form* Form4 = nullptr;

@@ -7,7 +7,7 @@ action=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-packages=(cmake g++ make pkg-config qt6-base-dev fonts-liberation2 fontconfig
+packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation2 fontconfig
           googletest libgtest-dev libbenchmark-dev)
 if [ "$action" = test ]; then
   packages+=(xvfb xauth)

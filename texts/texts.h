@@ -72,6 +72,10 @@ inline constexpr char BoundaryInfiniteH[] = "на границе A0*exp(-b*t) = 
 inline constexpr char CheckDndtFiniteH[] = "Проверка: dn/dt = ";
 inline constexpr char CheckD2ndx2FiniteH[] = "         D*d2n/dx2 = ";
 inline constexpr char BoundaryFiniteH[] = "на границе h*(A0*exp(-b*t)-n(L,t)) = ";
+
+// The progress of a Compute that takes long.
+inline constexpr char Progress[] = "Суммирование членов ряда…";
+inline constexpr char ProgressCancel[] = "Отмена";
 }  // namespace main_window
 
 namespace plots {

@@ -8,6 +8,13 @@ namespace fpu {
 
 void ClearFloatErrors() { std::feclearexcept(FE_ALL_EXCEPT); }
 
+ThreadSettings::ThreadSettings() {
+  std::fegetenv(&saved_);
+  std::fesetenv(FE_DFL_ENV);
+}
+
+ThreadSettings::~ThreadSettings() { std::fesetenv(&saved_); }
+
 namespace detail {
 void Raise(unsigned flags) {
   ClearFloatErrors();

@@ -5,6 +5,7 @@
 // doubles, and division by zero, invalid operation and overflow become
 // exceptions. Underflow and inexact results are not errors.
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,16 @@ inline unsigned RaisedErrors(const double& after) {
 [[noreturn]] void Raise(unsigned flags);
 }  // namespace detail
 
+// The error flags raised since they were last cleared, read after every
+// store the compiler has scheduled before this point.
+inline unsigned PendingErrors() {
+  unsigned short x87 = 0;
+  unsigned sse = 0;
+  asm volatile("fnstsw %0" : "=m"(x87) : : "memory");
+  asm volatile("stmxcsr %0" : "=m"(sse) : : "memory");
+  return (x87 | sse) & detail::Errors;
+}
+
 // Clears the sticky flags; called when a command starts and after an error.
 void ClearFloatErrors();
 
@@ -63,6 +74,37 @@ inline double Store(ext value) {
   return stored;
 }
 
+// How a computation stores its named quantities: `Checked` raises an error
+// at the store that causes it; `Unchecked` leaves the flags for a check
+// later on (once per term or per piece of work), which must then redo the
+// work `Checked` to find the store that failed.
+struct Checked {
+  static double Put(ext value) { return Store(value); }
+};
+struct Unchecked {
+  static double Put(ext value) { return static_cast<double>(value); }
+};
+
+// Throws for the flags that PendingErrors reports.
+inline void RaisePending() {
+  if (unsigned flags = PendingErrors()) detail::Raise(flags);
+}
+
+// The program's floating-point settings for the thread that runs a piece of
+// work (extended precision, round to nearest, every exception masked, no
+// flags raised); the thread's own state comes back when it ends. Flags and
+// control words belong to each thread.
+class ThreadSettings {
+ public:
+  ThreadSettings();
+  ~ThreadSettings();
+  ThreadSettings(const ThreadSettings&) = delete;
+  ThreadSettings& operator=(const ThreadSettings&) = delete;
+
+ private:
+  fenv_t saved_;
+};
+
 // The processor's own sine and cosine (several times faster than the C
 // library's extended ones). They give up from 2^63 on, where the runtime
 // returns 0, and so do these.
@@ -78,7 +120,22 @@ inline ext Cos(ext x) {
   asm("fcos" : "=t"(r) : "0"(x));
   return r;
 }
+// Both at once in one instruction, with the same bits as Sin and Cos.
+inline void SinCos(ext x, ext& sine, ext& cosine) {
+  if (!(std::fabs(x) < 0x1p63L)) {
+    sine = cosine = std::isnan(x) ? x : 0.0L;
+    return;
+  }
+  asm("fsincos" : "=t"(cosine), "=u"(sine) : "0"(x));
+}
 inline ext Exp(ext x) { return expl(x); }
+
+// exp of anything below this is +0 in extended precision (its smallest
+// denormal is about e^-11398.8), yet the C library takes its slow path for it.
+inline constexpr ext ExpIsZeroBelow = -11500;
+// Exp with the same result, +0 given at once below ExpIsZeroBelow. Only the
+// underflow flag, which is no error, is left out.
+inline ext ExpOrZero(ext x) { return x < ExpIsZeroBelow ? 0.0L : Exp(x); }
 inline ext Ln(ext x) { return logl(x); }
 
 // Round to nearest, ties to even, into a 64-bit integer; a NaN or a value

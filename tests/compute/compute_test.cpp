@@ -20,7 +20,11 @@ class Form final : public main_window::FieldSet {
 
   std::string Text(Control c) const override { return texts.at(c); }
   void SetText(Control c, const std::string& s) override { texts[c] = s; }
-  void Compute() { finiteH ? EvaluateFiniteH(*this) : EvaluateInfiniteH(*this); }
+  void Compute() {
+    parallel::RunHere here;
+    main_window::TermCache cache;
+    finiteH ? EvaluateFiniteH(*this, here, cache) : EvaluateInfiniteH(*this, here, cache);
+  }
 };
 
 // L = b = D = A0 = 1, t = 0.1, h = 1: the worked examples.

@@ -392,10 +392,12 @@ class KeysTest : public QObject {
   // The result labels the Compute command gives for the fields as they are.
   std::pair<QString, QString> Evaluated(Mode mode) {
     TextFields fields(fixture_.Form1());
+    parallel::RunHere here;
+    main_window::TermCache cache;
     if (mode == Mode::FiniteH) {
-      main_window::EvaluateFiniteH(fields);
+      main_window::EvaluateFiniteH(fields, here, cache);
     } else {
-      main_window::EvaluateInfiniteH(fields);
+      main_window::EvaluateInfiniteH(fields, here, cache);
     }
     return {QString::fromStdString(fields.Text(main_window::Control::Label10)),
             QString::fromStdString(fields.Text(main_window::Control::Label11))};

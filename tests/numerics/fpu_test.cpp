@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,6 +19,7 @@ using fpu::ext;
 volatile long double zero = 0.0L;
 volatile long double one = 1.0L;
 volatile long double huge = 1e300L;
+volatile double sink;
 
 std::string ErrorOf(const std::function<void()>& action) {
   try {
@@ -80,6 +86,78 @@ TEST_F(Fpu, SineAndCosineGiveUpFrom2To63) {
   EXPECT_NEAR(static_cast<double>(fpu::Sin(fpu::HalfPi)), 1.0, 1e-18);
   EXPECT_NEAR(static_cast<double>(fpu::Cos(fpu::Pi)), -1.0, 1e-18);
   EXPECT_NEAR(static_cast<double>(fpu::Sin(0.5L)), std::sin(0.5), 1e-16);
+}
+
+bool Same(ext a, ext b) {
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+// Arguments as the series forms them: small, near multiples of π/2 and of
+// π (where the reduction inside the instruction matters), large, huge.
+std::vector<ext> TrigArguments() {
+  std::vector<ext> xs = {0.0L, -0.0L, 1e-4000L, 0x1p62L, -0x1p62L, 0x1p63L, 1e30L};
+  std::mt19937_64 random(20261222);
+  for (int k = 1; k < 200000; k += 7) {
+    const double W = static_cast<double>((ext(2 * k - 1) * fpu::Pi / 2));
+    xs.push_back(W);
+    xs.push_back(2 * ext(W));
+    xs.push_back(ext(W) * 0.37);
+  }
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 100000; ++i) {
+    const int exponent = static_cast<int>(random() % 130) - 60;
+    xs.push_back(std::ldexp(ext(unit(random)), exponent));
+  }
+  return xs;
+}
+
+TEST_F(Fpu, SinCosGivesTheBitsOfSinAndCos) {
+  for (const ext x : TrigArguments()) {
+    ext s, c;
+    fpu::SinCos(x, s, c);
+    ASSERT_TRUE(Same(s, fpu::Sin(x)) && Same(c, fpu::Cos(x))) << static_cast<double>(x);
+  }
+  ext s, c;
+  fpu::SinCos(std::numeric_limits<ext>::quiet_NaN(), s, c);
+  EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+  EXPECT_EQ(fpu::PendingErrors(), 0u);
+}
+
+TEST_F(Fpu, ExpOrZeroGivesTheBitsOfExp) {
+  // Both sides of the smallest denormal, the cut, far below it, and beyond.
+  std::vector<ext> xs = {-std::numeric_limits<ext>::infinity(), -1e300L, 0.0L, 1.0L, -745.0L};
+  for (ext x = -11390; x > -11600; x -= 0.173L) xs.push_back(x);
+  for (ext x = fpu::ExpIsZeroBelow + 1e-10L; x > fpu::ExpIsZeroBelow - 1e-10L; x -= 1e-12L) xs.push_back(x);
+  for (const ext x : xs) {
+    ASSERT_TRUE(Same(fpu::ExpOrZero(x), fpu::Exp(x))) << static_cast<double>(x);
+  }
+  EXPECT_TRUE(std::isnan(fpu::ExpOrZero(std::numeric_limits<ext>::quiet_NaN())));
+}
+
+TEST_F(Fpu, PendingErrorsSeesWhatStoreWouldRaise) {
+  EXPECT_EQ(fpu::PendingErrors(), 0u);
+  const double unchecked = fpu::Unchecked::Put(huge * huge);
+  EXPECT_TRUE(std::isinf(unchecked));
+  EXPECT_NE(fpu::PendingErrors(), 0u);
+  EXPECT_EQ(ErrorOf([] { fpu::RaisePending(); }), "Floating point overflow");
+  EXPECT_EQ(fpu::PendingErrors(), 0u);
+  // Underflow and inexact results raise flags, but no errors.
+  sink = fpu::Unchecked::Put(1e-300L / huge);
+  EXPECT_EQ(fpu::PendingErrors(), 0u);
+}
+
+TEST_F(Fpu, ThreadSettingsStartCleanAndGiveTheThreadItsStateBack) {
+  sink = fpu::Unchecked::Put(one / zero);
+  {
+    const fpu::ThreadSettings settings;
+    EXPECT_EQ(fpu::PendingErrors(), 0u);
+    sink = fpu::Unchecked::Put(zero / zero);
+    EXPECT_NE(fpu::PendingErrors(), 0u);
+  }
+  // The division by zero from before is still there, the invalid operation
+  // from inside is not.
+  EXPECT_EQ(ErrorOf([] { fpu::RaisePending(); }), "Floating point division by zero");
+  EXPECT_EQ(fpu::PendingErrors(), 0u);
 }
 
 TEST_F(Fpu, RoundIsToNearestTiesToEven) {

@@ -1,0 +1,58 @@
+#pragma once
+
+// The long part of a Compute: the N terms of the series at one point, run in
+// pieces on every core and added to the sums in the order K = 1 ... N, so
+// the sums are those of the term-by-term loop, bit for bit.
+
+#include <cstdint>
+#include <vector>
+
+#include "parallel.h"
+#include "series.h"
+
+namespace main_window {
+
+struct SeriesPoint {
+  bool finiteH;
+  double L, h, x, t, b, D, A0;
+  std::int32_t N;
+};
+
+// The eigenvalues and coefficients of the last Compute. They depend only on
+// the mode, L and h (and the search's tolerance, which is fixed), so the next
+// Compute with those unchanged does no search. Only the first Capacity
+// terms are kept, whatever N is.
+class TermCache {
+ public:
+  static constexpr std::int64_t Capacity = std::int64_t{1} << 20;
+
+  struct Pair {
+    double W;
+    double a;
+  };
+
+  // Keeps what is known when the mode, L and h are those of the last time
+  // (for infinite h, h does not count), forgets it otherwise, and makes
+  // room for terms 1 ... min(N, Capacity).
+  void Prepare(bool finiteH, double L, double h, std::int32_t N);
+
+  // Pairs 1 ... Known() hold values; pairs up to Slots() may be written.
+  std::int64_t Known() const { return known_; }
+  std::int64_t Slots() const { return static_cast<std::int64_t>(pairs_.size()); }
+  Pair* Data() { return pairs_.data(); }
+  void SetKnown(std::int64_t known) { known_ = known; }
+
+ private:
+  bool finiteH_ = false;
+  double L_ = 0, h_ = 0;
+  std::vector<Pair> pairs_;
+  std::int64_t known_ = 0;
+};
+
+// Adds terms K = first ... N of the point to `sums` (from K = 1 for a
+// Compute), watched by `runner`. Returns false when cancelled, the sums then
+// partly added. Throws the error the term-by-term loop meets first.
+bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t first,
+              parallel::JobRunner& runner, TermCache& cache);
+
+}  // namespace main_window

@@ -1,0 +1,141 @@
+#include "progress.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSemaphore>
+#include <QTimer>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "application.h"
+#include "form.h"
+
+namespace toolkit {
+namespace {
+
+// So short that nobody sees the windows stand still.
+constexpr int InstantMs = 100;
+constexpr int TickMs = 100;
+
+int Share(const parallel::Control& control) {
+  if (control.Total() <= 0) return 0;
+  return static_cast<int>(control.Done() * ProgressRunner::Steps / control.Total());
+}
+
+// The window manager's request to close the main window arrives while a
+// modal dialog blocks that window, and Qt refuses it then; it also waits
+// while input is held back. For as long as a job runs, the request closes
+// the main window all the same, which ends the program once the job has
+// stopped.
+class MainWindowCloseRequests final : public QAbstractNativeEventFilter {
+ public:
+  MainWindowCloseRequests() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const Application* application = Application::Instance();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
+        !application || !application->MainForm()) {
+      return;
+    }
+    main_ = application->MainForm();
+    deleteWindow_ = Atom(x11->connection(), "WM_DELETE_WINDOW");
+    if (deleteWindow_ != XCB_ATOM_NONE) qGuiApp->installNativeEventFilter(this);
+  }
+  ~MainWindowCloseRequests() override {
+    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !main_) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->format != 32 || client->data.data32[0] != deleteWindow_ ||
+        client->window != static_cast<xcb_window_t>(main_->winId())) {
+      return false;
+    }
+    QMetaObject::invokeMethod(main_, &QWidget::close, Qt::QueuedConnection);
+    return true;
+  }
+
+ private:
+  static xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply) return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+  }
+
+  QPointer<Form> main_;
+  xcb_atom_t deleteWindow_ = XCB_ATOM_NONE;
+};
+
+}  // namespace
+
+bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
+                         parallel::Control& control) {
+  QSemaphore ended;
+  auto future = parallel::StartJob([&job, &control, &ended] {
+    struct Signal {
+      QSemaphore& ended;
+      ~Signal() { ended.release(); }
+    } signal{ended};
+    job(control);
+    return true;
+  });
+
+  if (!ended.tryAcquire(1, InstantMs)) {
+    const MainWindowCloseRequests closeRequests;
+    QEventLoop loop;
+    QFutureWatcher<decltype(future.takeResult())> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+
+    // Repaints go on; what the user types waits until the Compute is over.
+    bool dialogTime = false;
+    QTimer::singleShot(DialogAfterMs - InstantMs, &loop, [&] {
+      dialogTime = true;
+      loop.quit();
+    });
+    if (!future.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (!future.isFinished() && dialogTime) {
+      const Application* application = Application::Instance();
+      QProgressDialog dialog(label_, cancel_, 0, Steps, application ? application->MainForm() : nullptr);
+      dialog.setWindowTitle(QCoreApplication::applicationName());
+      dialog.setWindowModality(Qt::ApplicationModal);
+      dialog.setAutoClose(false);
+      dialog.setAutoReset(false);
+      dialog.setMinimumDuration(0);
+      QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&control] { control.Cancel(); });
+      // Esc rejects the dialog without the canceled signal.
+      QObject::connect(&dialog, &QDialog::rejected, &dialog, [&control] { control.Cancel(); });
+      QTimer tick;
+      tick.setInterval(TickMs);
+      QObject::connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(Share(control)); });
+      dialog.setValue(Share(control));
+      dialog.show();
+      tick.start();
+      if (!future.isFinished()) loop.exec();
+    }
+    // Still running: the application is quitting, and the job must end first.
+    if (!future.isFinished()) control.Cancel();
+  }
+
+  future.waitForFinished();
+  auto outcome = future.takeResult();
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  return !control.Cancelled();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,34 @@
+#pragma once
+
+// Long work under the user's control. The job runs on a thread of its own;
+// one that ends within a moment shows nothing. After about half a second an
+// application-modal progress dialog shows the share done and lets the user
+// cancel (its button, Esc or closing it); meanwhile every window goes on
+// painting, moving and resizing. Quitting the application cancels too.
+
+#include <QString>
+
+#include "parallel.h"
+
+namespace toolkit {
+
+class ProgressRunner final : public parallel::JobRunner {
+ public:
+  // The dialog's label and the caption of its cancel button (UTF-8).
+  ProgressRunner(const char* label, const char* cancel) : label_(label), cancel_(cancel) {}
+
+  // Returns once the job has ended, false when it was cancelled; rethrows
+  // the job's exception after the dialog has closed.
+  bool Run(const std::function<void(parallel::Control&)>& job, parallel::Control& control) override;
+
+  // A job still running after this long gets the dialog.
+  static constexpr int DialogAfterMs = 500;
+  // The dialog's scale: the share of the work done, in tenths of a percent.
+  static constexpr int Steps = 1000;
+
+ private:
+  QString label_;
+  QString cancel_;
+};
+
+}  // namespace toolkit

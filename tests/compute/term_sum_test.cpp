@@ -1,0 +1,210 @@
+// The Compute's term sum, run in pieces on several threads with the
+// eigenvalues kept between Computes, against the literal term-by-term loop
+// in this process: the same bits of all four sums, or the same error.
+
+#include "term_sum.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "fpu.h"
+#include "literal.h"
+
+namespace {
+
+using main_window::SeriesPoint;
+using main_window::TermCache;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string Describe(const SeriesPoint& p) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s L=%.17g h=%.17g x=%.17g t=%.17g b=%.17g D=%.17g A0=%.17g N=%d",
+                p.finiteH ? "finite" : "infinite", p.L, p.h, p.x, p.t, p.b, p.D, p.A0, p.N);
+  return text;
+}
+
+// The four sums, or the message of the error that stopped them.
+struct Outcome {
+  literal::Sums sums{};
+  std::string error;
+};
+
+Outcome Literal(const SeriesPoint& p) {
+  Outcome o;
+  try {
+    o.sums = literal::SumAtPoint(p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, p.N);
+  } catch (const std::exception& e) {
+    o.error = e.what();
+  }
+  fpu::ClearFloatErrors();
+  return o;
+}
+
+Outcome Project(const SeriesPoint& p, TermCache& cache) {
+  Outcome o;
+  parallel::RunHere here;
+  try {
+    // The command's start values come first, as in the literal loop.
+    const literal::Sums start = literal::StartValues(p.t, p.b, p.A0);
+    engine::PointResult sums{start.n, start.dndx, start.dndt, start.d2ndx2};
+    EXPECT_TRUE(main_window::SumTerms(p, sums, 1, here, cache));
+    o.sums = {sums.n, sums.dndx, sums.dndt, sums.d2ndx2};
+  } catch (const std::exception& e) {
+    o.error = e.what();
+  }
+  fpu::ClearFloatErrors();
+  return o;
+}
+
+void ExpectSame(const Outcome& project, const Outcome& reference, const std::string& what) {
+  EXPECT_EQ(project.error, reference.error) << what;
+  if (!reference.error.empty()) return;
+  EXPECT_TRUE(SameBits(project.sums.n, reference.sums.n) && SameBits(project.sums.dndx, reference.sums.dndx) &&
+              SameBits(project.sums.dndt, reference.sums.dndt) &&
+              SameBits(project.sums.d2ndx2, reference.sums.d2ndx2))
+      << what << ": n " << project.sums.n << " vs " << reference.sums.n << ", dn/dx " << project.sums.dndx
+      << " vs " << reference.sums.dndx;
+}
+
+class TermSum : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    parallel::SetThreadCount(GetParam());
+    fpu::ClearFloatErrors();
+  }
+  void TearDown() override {
+    parallel::SetThreadCount(QThread::idealThreadCount());
+    fpu::ClearFloatErrors();
+  }
+};
+
+struct Case {
+  const char* name;
+  SeriesPoint point;
+};
+
+// x = L is the boundary the command clamps to; the sums themselves do not
+// clamp. Errors early (the first term) and late (a term far into the sum,
+// and an addition that overflows).
+const Case Cases[] = {
+    {"infinite_inside", {false, 1, 0, 0.5, 0.1, 1, 1, 1, 100000}},
+    {"infinite_boundary", {false, 1, 0, 1, 0.1, 1, 1, 1, 100000}},
+    {"infinite_x_zero", {false, 2.5, 0, 0, 0.3, 0.7, 1.3, 2, 5000}},
+    {"infinite_t_zero", {false, 1, 0, 0.5, 0, 1, 1, 1, 3000}},
+    {"infinite_b_zero", {false, 1, 0, 0.5, 0.1, 0, 1, 1, 3000}},
+    {"infinite_no_terms", {false, 1, 0, 0.5, 0.1, 1, 1, 1, 0}},
+    {"finite_inside", {true, 1, 1, 0.5, 0.1, 1, 1, 1, 10000}},
+    {"finite_boundary", {true, 1, 1, 1, 0.1, 1, 1, 1, 10000}},
+    {"finite_h_small", {true, 1, 1e-3, 0.5, 0.1, 1, 1, 1, 3000}},
+    {"finite_h_large", {true, 1, 1e3, 0.25, 0.1, 1, 1, 1, 3000}},
+    {"finite_thick_layer", {true, 40, 0.2, 13, 3, 0.5, 2, 1, 2000}},
+    {"finite_t_zero", {true, 1, 1, 0.5, 0, 1, 1, 1, 1000}},
+    {"finite_b_zero", {true, 1, 1, 0.5, 0.1, 0, 1, 1, 1000}},
+    {"finite_open_limit", {true, 1, 1e-8, 0.5, 0.1, 1, 1, 1, 3000}},
+    {"error_L_zero", {false, 0, 0, 0, 0.1, 1, 1, 1, 10}},
+    {"error_L_zero_finite", {true, 0, 1, 0, 0.1, 1, 1, 1, 10}},
+    {"error_h_zero", {true, 1, 0, 0.5, 0.1, 1, 1, 1, 10}},
+    {"error_b_and_D_zero", {false, 1, 0, 0.5, 0.1, 0, 0, 1, 10}},
+    {"error_D_W_W_equal_to_b", {false, 1.5707963267948966, 0, 0.5, 0.1, 1, 1, 1, 10}},
+    // With D < 0 (a pasted text) exp(-D·W·W·t) grows with K until a term
+    // no longer fits a double.
+    {"error_late_term_infinite", {false, 1, 0, 0.5, 1e-9, 1, -1, 1, 300000}},
+    {"error_late_term_finite", {true, 1, 1, 0.5, 2e-6, 1, -1, 1, 20000}},
+    // The concentration sum itself leaves the double range.
+    {"error_sum_overflows", {false, 1, 0, 0.2, 0.1, -3, 1, 1.7e308, 1000}},
+};
+
+TEST_P(TermSum, TableMatchesTheLiteralLoop) {
+  for (const Case& c : Cases) {
+    TermCache cache;
+    ExpectSame(Project(c.point, cache), Literal(c.point), c.name);
+    // Again with the eigenvalues kept: only x and t changed.
+    SeriesPoint again = c.point;
+    again.x = c.point.x * 0.75;
+    again.t = c.point.t + 0.01;
+    ExpectSame(Project(again, cache), Literal(again), std::string(c.name) + " again");
+  }
+}
+
+TEST_P(TermSum, SeededRandomPointsMatchTheLiteralLoop) {
+  std::mt19937_64 random(0x5eed + GetParam());
+  const auto uniform = [&random](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  const auto logUniform = [&](double lo, double hi) { return std::exp(uniform(std::log(lo), std::log(hi))); };
+  TermCache cache;
+  for (int i = 0; i < 150; ++i) {
+    SeriesPoint p;
+    p.finiteH = random() % 2 == 0;
+    // Often the L and h of the point before, so that the kept pairs serve.
+    if (i == 0 || random() % 3 != 0) {
+      p.L = logUniform(1e-2, 1e2);
+      p.h = logUniform(1e-3, 1e3);
+    } else {
+      p.L = cache.Known() > 0 ? p.L : logUniform(1e-2, 1e2);
+    }
+    p.x = std::min(uniform(0, 1.2) * p.L, p.L);
+    p.t = random() % 10 == 0 ? 0 : logUniform(1e-4, 3);
+    p.b = random() % 10 == 0 ? 0 : uniform(0, 5);
+    p.D = logUniform(1e-2, 10);
+    p.A0 = logUniform(1e-1, 10);
+    p.N = static_cast<std::int32_t>(random() % (p.finiteH ? 800 : 20000));
+    ExpectSame(Project(p, cache), Literal(p), Describe(p));
+  }
+}
+
+TEST_P(TermSum, TheLastTermsUpToTheLargestNEnd) {
+  const SeriesPoint p{false, 1, 0, 0.5, 0.1, 1, 1, 1, std::numeric_limits<std::int32_t>::max()};
+  const std::int64_t first = p.N - 20;
+  const literal::Sums start = literal::StartValues(p.t, p.b, p.A0);
+  const literal::Sums reference =
+      literal::AddTerms(start, p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, first, p.N);
+  engine::PointResult sums{start.n, start.dndx, start.dndt, start.d2ndx2};
+  parallel::RunHere here;
+  TermCache cache;
+  EXPECT_TRUE(main_window::SumTerms(p, sums, first, here, cache));
+  EXPECT_TRUE(SameBits(sums.n, reference.n) && SameBits(sums.dndt, reference.dndt) &&
+              SameBits(sums.d2ndx2, reference.d2ndx2) && SameBits(sums.dndx, reference.dndx));
+  // Whatever N is, the cache holds no more than its capacity.
+  EXPECT_LE(cache.Slots(), TermCache::Capacity);
+}
+
+// Cancels from another thread once the sum has begun.
+class CancelSoon final : public parallel::JobRunner {
+ public:
+  bool Run(const std::function<void(parallel::Control&)>& job, parallel::Control& control) override {
+    std::thread canceller([&control] {
+      while (control.Done() == 0) std::this_thread::yield();
+      control.Cancel();
+    });
+    job(control);
+    canceller.join();
+    return !control.Cancelled();
+  }
+};
+
+TEST_P(TermSum, CancellingEndsAHugeSum) {
+  const SeriesPoint p{true, 1, 1, 0.5, 0.1, 1, 1, 1, std::numeric_limits<std::int32_t>::max()};
+  engine::PointResult sums{1, 0, -1, 0};
+  CancelSoon runner;
+  TermCache cache;
+  EXPECT_FALSE(main_window::SumTerms(p, sums, 1, runner, cache));
+  // The pairs of the terms added are kept, and serve the next Compute.
+  EXPECT_GT(cache.Known(), 0);
+  SeriesPoint small = p;
+  small.N = static_cast<std::int32_t>(std::min<std::int64_t>(cache.Known(), 3000));
+  ExpectSame(Project(small, cache), Literal(small), "after the cancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TermSum, ::testing::Values(1, 2, 5));
+
+}  // namespace

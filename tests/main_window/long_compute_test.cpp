@@ -1,0 +1,213 @@
+// A Compute that takes long, as the user meets it: the progress dialog, its
+// cancel by button, Esc or closing it, the windows painting meanwhile, and
+// the results of a Compute that ran under the dialog.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <thread>
+
+#include "compute.h"
+#include "fixture.h"
+#include "fpu.h"
+#include "literal.h"
+#include "number_text.h"
+#include "parallel.h"
+#include "progress.h"
+#include "texts.h"
+
+namespace {
+
+namespace t = texts::main_window;
+
+const QString Earlier10 = QStringLiteral("earlier 10");
+const QString Earlier11 = QStringLiteral("earlier 11");
+
+// Counts the paints of a window.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+QProgressDialog* ShownDialog() {
+  auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+  return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+}  // namespace
+
+class LongComputeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(fixture_.Start('.')); }
+  void cleanup() {
+    fixture_.Stop();
+    parallel::SetThreadCount(QThread::idealThreadCount());
+  }
+
+  void cancelEndsTheCompute_data() {
+    QTest::addColumn<bool>("finite");
+    QTest::addColumn<QString>("how");
+    for (const bool finite : {false, true}) {
+      for (const char* how : {"Отмена", "Esc", "closing the dialog"}) {
+        QTest::addRow("%s, %s", finite ? "finite h" : "infinite h", how) << finite << QString::fromUtf8(how);
+      }
+    }
+  }
+  void cancelEndsTheCompute() {
+    QFETCH(bool, finite);
+    QFETCH(QString, how);
+    main_window::TForm1& form = fixture_.Form1();
+    WorkedExample(finite);
+    form.Edit6->setText(QStringLiteral("7"));  // beyond L: clamped before the sum
+    form.Edit8->setText(QStringLiteral("2147483647"));
+    form.Label10->SetCaption(Earlier10);
+    form.Label11->SetCaption(Earlier11);
+
+    QString label, button, title;
+    int value = -1;
+    WhenDialogShows([&](QProgressDialog& dialog) {
+      label = dialog.labelText();
+      title = dialog.windowTitle();
+      value = dialog.value();
+      auto* cancel = dialog.findChild<QPushButton*>();
+      button = cancel ? cancel->text() : QString();
+      if (how == QStringLiteral("Esc")) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+      } else if (how == QStringLiteral("Отмена")) {
+        QTest::mouseClick(cancel, Qt::LeftButton);
+      } else {
+        dialog.close();
+      }
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+
+    QCOMPARE(label, QString::fromUtf8(t::Progress));
+    QCOMPARE(button, QString::fromUtf8(t::ProgressCancel));
+    QCOMPARE(title, QCoreApplication::applicationName());
+    QVERIFY(value >= 0 && value <= toolkit::ProgressRunner::Steps);
+    // As if the command had failed, without a message.
+    QCOMPARE(form.Label10->Caption(), Earlier10);
+    QCOMPARE(form.Label11->Caption(), Earlier11);
+    QCOMPARE(form.Edit6->text(), QStringLiteral("1"));
+    QVERIFY(fixture_.reports.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // The program goes on as before.
+    form.Edit8->setText(QStringLiteral("100"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(t::Concentration)));
+    QVERIFY(fixture_.reports.isEmpty());
+  }
+
+  // One thread and an N that takes about a second and a half there: the
+  // dialog shows, the windows paint while it does, and the results are
+  // those of the literal loop.
+  void computeUnderTheDialogGivesTheLiteralResults() {
+    parallel::SetThreadCount(1);
+    const std::int32_t N = TermsForSeconds(1.5);
+    main_window::TForm1& form = fixture_.Form1();
+    WorkedExample(false);
+    form.Edit8->setText(QString::number(N));
+
+    literal::Sums reference{};
+    std::thread literalLoop([&reference, N] {
+      const fpu::ThreadSettings settings;
+      reference = literal::SumAtPoint(false, 1, 0, 0.5, 0.1, 1, 1, 1, N);
+    });
+
+    PaintCounter counter;
+    form.installEventFilter(&counter);
+    int paintsBefore = -1;
+    bool shown = false;
+    WhenDialogShows([&](QProgressDialog&) {
+      shown = true;
+      paintsBefore = counter.paints;
+      form.update();
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    const int paintsAfter = counter.paints;
+    form.removeEventFilter(&counter);
+    literalLoop.join();
+
+    QVERIFY(shown);
+    QVERIFY(paintsAfter > paintsBefore);
+    using number_text::FormatReal;
+    const std::string label10 = t::Concentration + FormatReal(reference.n) + "\r\r" + t::Gradient +
+                                FormatReal(reference.dndx);
+    const std::string label11 = std::string(t::Check) + t::CheckDndtInfiniteH + FormatReal(reference.dndt) +
+                                "\r" + t::CheckD2ndx2InfiniteH + FormatReal(fpu::ext(1.0) * reference.d2ndx2);
+    QCOMPARE(form.Label10->Caption(), QString::fromStdString(label10));
+    QCOMPARE(form.Label11->Caption(), QString::fromStdString(label11));
+    QVERIFY(fixture_.reports.isEmpty());
+  }
+
+  // A short Compute shows nothing.
+  void shortComputeShowsNoDialog() {
+    main_window::TForm1& form = fixture_.Form1();
+    WorkedExample(true);
+    bool shown = false;
+    WhenDialogShows([&](QProgressDialog&) { shown = true; });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::qWait(toolkit::ProgressRunner::DialogAfterMs + 100);
+    QVERIFY(!shown);
+    QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(t::Concentration)));
+  }
+
+ private:
+  void WorkedExample(bool finite) {
+    main_window::TForm1& form = fixture_.Form1();
+    if (finite) QTest::mouseClick(form.Button4, Qt::LeftButton);
+    form.Edit1->setText(QStringLiteral("1"));
+    if (finite) form.Edit2->setText(QStringLiteral("1"));
+    form.Edit3->setText(QStringLiteral("1"));
+    form.Edit4->setText(QStringLiteral("1"));
+    form.Edit6->setText(QStringLiteral("0.5"));
+    form.Edit7->setText(QStringLiteral("0.1"));
+  }
+
+  // Runs `act` from inside the Compute, once its dialog shows.
+  void WhenDialogShows(std::function<void(QProgressDialog&)> act) {
+    auto* timer = new QTimer(this);
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, this, [timer, act] {
+      if (QProgressDialog* dialog = ShownDialog()) {
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+      }
+    });
+    timer->start();
+  }
+
+  // How many infinite-h terms the program sums in about `seconds` here.
+  static std::int32_t TermsForSeconds(double seconds) {
+    main_window::TermCache cache;
+    parallel::RunHere here;
+    engine::PointResult sums{1, 0, -1, 0};
+    const std::int32_t probe = 300000;
+    QElapsedTimer clock;
+    clock.start();
+    main_window::SumTerms({false, 1, 0, 0.5, 0.1, 1, 1, 1, probe}, sums, 1, here, cache);
+    const double perTerm = std::max<qint64>(clock.nsecsElapsed(), 1) * 1e-9 / probe;
+    return static_cast<std::int32_t>(std::min(seconds / perTerm, 2e9));
+  }
+
+  Fixture fixture_;
+};
+
+TOOLKIT_TEST_MAIN(LongComputeTest)
+#include "long_compute_test.moc"
