@@ -48,17 +48,22 @@ constexpr std::int64_t TermsBetweenCancelChecks = 64;
 template <class S>
 void AddPieceTerms(const PieceInputs& in, std::int64_t begin, std::int64_t end,
                    std::vector<engine::TermValues>& terms) {
-  const SeriesPoint& p = in.point;
+  // Copies, so that the stores of the loop cannot make the compiler reload them.
+  const SeriesPoint p = in.point;
+  const ext Eb = in.Eb;
+  const std::int64_t known = in.known;
+  const std::int64_t writable = in.writable;
+  Pair* const pairs = in.pairs;
   for (std::int64_t K = begin; K < end; ++K) {
     if ((K - begin) % TermsBetweenCancelChecks == 0 && in.control->Cancelled()) return;
     Pair pair;
-    if (K <= in.known) {
-      pair = in.pairs[K - 1];
+    if (K <= known) {
+      pair = pairs[K - 1];
     } else {
       pair = PairOf<S>(p, static_cast<std::int32_t>(K));
-      if (K <= in.writable) in.pairs[K - 1] = pair;
+      if (K <= writable) pairs[K - 1] = pair;
     }
-    terms.push_back(engine::SeriesTerm<S>(pair.W, pair.a, p.x, p.t, p.b, p.D, p.A0, in.Eb));
+    terms.push_back(engine::SeriesTerm<S>(pair.W, pair.a, p.x, p.t, p.b, p.D, p.A0, Eb));
   }
 }
 

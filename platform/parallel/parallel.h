@@ -12,6 +12,7 @@
 // the first one in the sequential order.
 
 #include <QFuture>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -20,6 +21,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -115,21 +117,23 @@ int PiecesInFlight();
 // Returns false when `control` was cancelled before every piece was
 // combined; a piece may then stop short, it is not combined. Whatever
 // happens, every piece started has ended on return, so the work may refer
-// to the caller's data.
+// to the caller's data. The calling thread only waits and combines: the
+// pool has a thread for every core.
 template <class Work, class Combine>
 bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, const Work& work,
              const Combine& combine, const Control* control = nullptr) {
   using Result = decltype(work(first, last));
-  struct Started {
-    QFuture<detail::Outcome<Result>> future;
+  struct Piece {
     std::int64_t begin, end;
+    detail::Outcome<Result> outcome;
+    QSemaphore ended;
   };
-  std::deque<Started> started;
+  std::deque<std::unique_ptr<Piece>> started;
   // Waits for every piece still running, however this function is left.
   struct Drain {
-    std::deque<Started>& pieces;
+    std::deque<std::unique_ptr<Piece>>& pieces;
     ~Drain() {
-      for (Started& piece : pieces) piece.future.waitForFinished();
+      for (auto& piece : pieces) piece->ended.acquire();
     }
   } drain{started};
 
@@ -138,25 +142,26 @@ bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, cons
   std::int64_t next = first;
   while (next < last || !started.empty()) {
     while (next < last && static_cast<int>(started.size()) < inFlight && !cancelled()) {
-      const std::int64_t begin = next;
-      const std::int64_t end = last - begin > pieceSize ? begin + pieceSize : last;
-      started.push_back({QtConcurrent::run(&Pool(),
-                                           [&work, begin, end] {
-                                             return detail::RunPiece<Result>(work, begin, end);
-                                           }),
-                         begin, end});
-      next = end;
+      auto piece = std::make_unique<Piece>();
+      piece->begin = next;
+      piece->end = last - next > pieceSize ? next + pieceSize : last;
+      next = piece->end;
+      Piece* running = piece.get();
+      started.push_back(std::move(piece));
+      Pool().start([&work, running] {
+        running->outcome = detail::RunPiece<Result>(work, running->begin, running->end);
+        // The last touch of the caller's data.
+        running->ended.release();
+      });
     }
     if (cancelled()) return false;
-    Started piece = std::move(started.front());
+    std::unique_ptr<Piece> piece = std::move(started.front());
     started.pop_front();
-    // Runs the piece on this thread when no pool thread has taken it yet.
-    piece.future.waitForFinished();
+    piece->ended.acquire();
     // A piece may stop short once it sees the cancel: never combine it.
     if (cancelled()) return false;
-    detail::Outcome<Result> outcome = piece.future.takeResult();
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    combine(*outcome.value, piece.begin, piece.end);
+    if (piece->outcome.error) std::rethrow_exception(piece->outcome.error);
+    combine(*piece->outcome.value, piece->begin, piece->end);
   }
   return true;
 }

@@ -11,12 +11,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "compute.h"
 #include "fpu.h"
 #include "literal.h"
+#include "number_text.h"
+#include "texts.h"
 
 namespace {
 
@@ -203,6 +207,54 @@ TEST_P(TermSum, CancellingEndsAHugeSum) {
   SeriesPoint small = p;
   small.N = static_cast<std::int32_t>(std::min<std::int64_t>(cache.Known(), 3000));
   ExpectSame(Project(small, cache), Literal(small), "after the cancel");
+}
+
+// The command's texts from the literal sums at x clamped to L.
+std::pair<std::string, std::string> LiteralTexts(const SeriesPoint& p) {
+  namespace t = texts::main_window;
+  using number_text::FormatReal;
+  const literal::Sums s = literal::SumAtPoint(p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, p.N);
+  const std::string label10 =
+      t::Concentration + FormatReal(s.n) + "\r\r" + t::Gradient + FormatReal(s.dndx);
+  const std::string dndt = FormatReal(s.dndt);
+  const std::string Dd2ndx2 = FormatReal(fpu::ext(p.D) * s.d2ndx2);
+  const fpu::ext boundary = fpu::Exp(-fpu::ext(p.b) * p.t) * p.A0;
+  if (!p.finiteH) {
+    return {label10, p.x != p.L ? std::string(t::Check) + t::CheckDndtInfiniteH + dndt + "\r" +
+                                      t::CheckD2ndx2InfiniteH + Dd2ndx2
+                                : std::string(t::Check) + "\r" + t::BoundaryInfiniteH + FormatReal(boundary)};
+  }
+  std::string label11 = t::CheckDndtFiniteH + dndt + "\r" + t::CheckD2ndx2FiniteH + Dd2ndx2;
+  if (p.x == p.L) label11 += std::string("\r") + t::BoundaryFiniteH + FormatReal((boundary - s.n) * p.h);
+  return {label10, label11};
+}
+
+class Form final : public main_window::FieldSet {
+ public:
+  std::map<main_window::Control, std::string> texts;
+  std::string Text(main_window::Control c) const override { return texts.at(c); }
+  void SetText(main_window::Control c, const std::string& s) override { texts[c] = s; }
+};
+
+TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
+  using main_window::Control;
+  for (const bool finiteH : {false, true}) {
+    for (const char* x : {"0.3", "2", "2.5"}) {
+      Form form;
+      form.texts = {{Control::Edit1, "2"},   {Control::Edit2, "0.7"}, {Control::Edit3, "1.5"},
+                    {Control::Edit4, "0.8"}, {Control::Edit5, "3"},   {Control::Edit6, x},
+                    {Control::Edit7, "0.2"}, {Control::Edit8, "2000"}};
+      parallel::RunHere here;
+      TermCache cache;
+      finiteH ? main_window::EvaluateFiniteH(form, here, cache) : main_window::EvaluateInfiniteH(form, here, cache);
+      const double clamped = std::min(std::stod(x), 2.0);
+      const auto [label10, label11] = LiteralTexts({finiteH, 2, 0.7, clamped, 0.2, 1.5, 0.8, 3, 2000});
+      EXPECT_EQ(form.texts[Control::Label10], label10) << finiteH << " x = " << x;
+      EXPECT_EQ(form.texts[Control::Label11], label11) << finiteH << " x = " << x;
+      // Beyond L, the field shows L.
+      EXPECT_EQ(form.texts[Control::Edit6], std::string(x) == "2.5" ? "2" : x);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TermSum, ::testing::Values(1, 2, 5));

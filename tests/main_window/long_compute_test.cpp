@@ -155,6 +155,37 @@ class LongComputeTest : public QObject {
     QVERIFY(fixture_.reports.isEmpty());
   }
 
+  // D < 0 (a pasted text) makes exp(-D·W·W·t) grow with K until, far into
+  // the sum, a term no longer fits a double.
+  void anErrorUnderTheDialogIsReportedAfterIt() {
+    parallel::SetThreadCount(1);
+    main_window::TForm1& form = fixture_.Form1();
+    WorkedExample(false);
+    const std::int32_t K = TermsForSeconds(1.0);
+    const double W = (2.0 * K - 1) * 3.141592653589793 / 2;
+    // The term of about K overflows: W·W·t is a little more than 710.
+    form.Edit4->setText(QStringLiteral("-1"));
+    form.Edit7->setText(QString::number(712 / (W * W), 'g', 17));
+    form.Edit8->setText(QString::number(2 * K));
+    form.Label10->SetCaption(Earlier10);
+
+    bool shown = false;
+    WhenDialogShows([&](QProgressDialog&) { shown = true; });
+    QStringList reports;
+    bool dialogAtReport = true;
+    const toolkit::ErrorPresenter previous = toolkit::SetErrorPresenter([&](QMessageBox& box) {
+      reports.append(box.text());
+      dialogAtReport = ShownDialog() != nullptr;
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    toolkit::SetErrorPresenter(previous);
+
+    QVERIFY(shown);
+    QCOMPARE(reports, QStringList{QStringLiteral("Floating point overflow.")});
+    QVERIFY(!dialogAtReport);
+    QCOMPARE(form.Label10->Caption(), Earlier10);
+  }
+
   // A short Compute shows nothing.
   void shortComputeShowsNoDialog() {
     main_window::TForm1& form = fixture_.Form1();
