@@ -1,31 +1,12 @@
-// Speed of the engine and of the Compute command on the worked examples.
+// Speed of the engine's parts: one eigenvalue search, one term. The actions
+// the user waits for are timed by actions_bench.
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-
-#include "compute.h"
 #include "eigenvalue.h"
 #include "series.h"
 
 namespace {
-
-using main_window::Control;
-
-class Fields final : public main_window::FieldSet {
- public:
-  std::map<Control, std::string> texts;
-  std::string Text(Control c) const override { return texts.at(c); }
-  void SetText(Control c, const std::string& s) override { texts[c] = s; }
-};
-
-Fields WorkedExample(const char* x, const char* N) {
-  Fields f;
-  f.texts = {{Control::Edit1, "1"}, {Control::Edit2, "1"}, {Control::Edit3, "1"},
-             {Control::Edit4, "1"}, {Control::Edit5, "1"}, {Control::Edit6, x},
-             {Control::Edit7, "0.1"}, {Control::Edit8, N}};
-  return f;
-}
 
 void BM_FindEigenvalue(benchmark::State& state) {
   const long double eps = state.range(0) == 10 ? 1e-10L : 1e-17L;
@@ -47,26 +28,6 @@ void BM_SeriesTerm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SeriesTerm);
-
-void BM_ComputeInfiniteH(benchmark::State& state) {
-  Fields f = WorkedExample("0.5", "100000");
-  parallel::RunHere here;
-  for (auto _ : state) {
-    main_window::TermCache cache;
-    main_window::EvaluateInfiniteH(f, here, cache);
-  }
-}
-BENCHMARK(BM_ComputeInfiniteH)->Unit(benchmark::kMillisecond);
-
-void BM_ComputeFiniteH(benchmark::State& state) {
-  Fields f = WorkedExample("0.5", "10000");
-  parallel::RunHere here;
-  for (auto _ : state) {
-    main_window::TermCache cache;
-    main_window::EvaluateFiniteH(f, here, cache);
-  }
-}
-BENCHMARK(BM_ComputeFiniteH)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

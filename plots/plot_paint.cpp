@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "fpu.h"
 #include "number_text.h"
 #include "plot_frame.h"
+#include "plot_points.h"
 #include "plot_series.h"
 #include "texts.h"
 
@@ -26,9 +28,6 @@ void DrawPoint(canvas::Canvas& canvas, double u, double scale, double n, double 
   canvas.SetPixel(x, y, canvas::clBlack);
 }
 
-// The sample value i·extent/samples.
-double Sample(int i, double extent, int samples) { return fpu::Store(ext(i) * extent / samples); }
-
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
   bool first = true;
@@ -46,17 +45,76 @@ std::string Header(const char* first, const char* boundary) {
 
 std::string Value(const char* name, double value) { return name + FormatReal(value); }
 
-// The points of a history from t = 0 to t_end; returns the time of the last.
-double DrawHistory(canvas::Canvas& canvas, HistorySum& sum, double tEnd, int samples, double b,
-                   double A0) {
-  double time = 0;
+// Draws the points `point(store, i)`, i = 0 ... samples, in order, as
+// ForEachPoint computes them; returns the sample value of the last.
+template <class Point>
+double DrawPoints(canvas::Canvas& canvas, int samples, double extent, double A0,
+                  const Point& point) {
+  double last = 0;
+  ForEachPoint(samples, point, [&](const Sampled& p) {
+    DrawPoint(canvas, p.u, extent, p.n, A0);
+    last = p.u;
+  });
+  return last;
+}
+
+// The sequential paint: one point after the other, every store checked.
+template <class Point>
+double DrawPointsInTurn(canvas::Canvas& canvas, int samples, double extent, double A0,
+                        const Point& point) {
+  double last = 0;
   for (int i = 0; i <= samples; ++i) {
-    time = Sample(i, tEnd, samples);
-    const double s = sum.AddTerms(0, time);
-    const double n = fpu::Store(fpu::Exp(-ext(b) * time) * A0 + s);
-    DrawPoint(canvas, time, tEnd, n, A0);
+    const Sampled p = point(i);
+    DrawPoint(canvas, p.u, extent, p.n, A0);
+    last = p.u;
   }
-  return time;
+  return last;
+}
+
+// An error flag already up (from reading the fields or drawing the frame)
+// would fail the first store of the first point: only the sequential paint
+// raises it there.
+bool FlagsClear() { return fpu::PendingErrors() == 0; }
+
+// Form2 and Form4: x = 0 ... L at time t. Form4's sum starts from the
+// boundary value, Form2's adds it at the end.
+void DrawProfile(canvas::Canvas& canvas, const PairSource& pairs, int samples, double L, double t,
+                 double b, double D, double A0, bool fromBoundary) {
+  const auto table = FlagsClear() ? ProfileTable(pairs, t, b, D, A0) : std::nullopt;
+  if (table) {
+    // Once for the paint: the table has formed it without an error flag.
+    const ext Eb = fpu::Exp(-ext(b) * t);
+    DrawPoints(canvas, samples, L, A0, [&](auto store, int i) {
+      return ProfilePoint<decltype(store)>(*table, i, samples, L, Eb, A0, fromBoundary);
+    });
+    return;
+  }
+  ProfileSum sum(pairs, t, b, D, A0);
+  DrawPointsInTurn(canvas, samples, L, A0, [&](int i) {
+    const double x = Sample<fpu::Checked>(i, L, samples);
+    if (fromBoundary) return Sampled{x, sum.AddTerms(fpu::Store(fpu::Exp(-ext(b) * t) * A0), x)};
+    const double s = sum.AddTerms(0, x);
+    return Sampled{x, fpu::Store(fpu::Exp(-ext(b) * t) * A0 + s)};
+  });
+}
+
+// Form3 and Form5: t = 0 ... t_end at depth x; returns the time of the last
+// point.
+double DrawHistory(canvas::Canvas& canvas, const PairSource& pairs, int samples, double tEnd,
+                   double x, double b, double D, double A0) {
+  const auto table = FlagsClear() ? HistoryTable(pairs, x, b, D, A0) : std::nullopt;
+  if (table) {
+    return DrawPoints(canvas, samples, tEnd, A0, [&](auto store, int i) {
+      return HistoryPoint<decltype(store)>(*table, i, samples, tEnd, b, A0);
+    });
+  }
+  // Here E_b is formed after the first pair, as the first term forms it.
+  HistorySum sum(pairs, x, b, D, A0);
+  return DrawPointsInTurn(canvas, samples, tEnd, A0, [&](int i) {
+    const double t = Sample<fpu::Checked>(i, tEnd, samples);
+    const double s = sum.AddTerms(0, t);
+    return Sampled{t, fpu::Store(fpu::Exp(-ext(b) * t) * A0 + s)};
+  });
 }
 
 }  // namespace
@@ -70,13 +128,7 @@ std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
   const double time = ReadReal(form, Control::Edit7);
 
   DrawPlotFrame(canvas, FrameVariant::Profile);
-  ProfileSum sum(InfiniteHPairs(L), time, b, D, A0);
-  for (int i = 0; i <= ProfileSamples; ++i) {
-    const double x = Sample(i, L, ProfileSamples);
-    const double s = sum.AddTerms(0, x);
-    const double n = fpu::Store(fpu::Exp(-ext(b) * time) * A0 + s);
-    DrawPoint(canvas, x, L, n, A0);
-  }
+  DrawProfile(canvas, InfiniteHPairs(L), ProfileSamples, L, time, b, D, A0, false);
 
   return Lines({Header(t::HeaderFirstInfiniteH, t::HeaderBoundaryInfiniteH), Value(t::ValueD, D),
                 Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueT, time), "",
@@ -93,13 +145,7 @@ std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& can
   const double time = ReadReal(form, Control::Edit7);
 
   DrawPlotFrame(canvas, FrameVariant::Profile);
-  ProfileSum sum(FiniteHPairs(L, h), time, b, D, A0);
-  for (int i = 0; i <= ProfileSamplesFiniteH; ++i) {
-    const double x = Sample(i, L, ProfileSamplesFiniteH);
-    // This sum starts from the boundary value.
-    const double n = sum.AddTerms(fpu::Store(fpu::Exp(-ext(b) * time) * A0), x);
-    DrawPoint(canvas, x, L, n, A0);
-  }
+  DrawProfile(canvas, FiniteHPairs(L, h), ProfileSamplesFiniteH, L, time, b, D, A0, true);
 
   return Lines({Header(t::HeaderFirstFiniteH, t::HeaderBoundaryProfileFiniteH), Value(t::ValueD, D),
                 Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueT, time),
@@ -117,8 +163,7 @@ std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
   ClampToLayer(form, x, L);
 
   DrawPlotFrame(canvas, FrameVariant::History);
-  HistorySum sum(InfiniteHPairs(L), x, b, D, A0);
-  const double time = DrawHistory(canvas, sum, tEnd, HistorySamples, b, A0);
+  const double time = DrawHistory(canvas, InfiniteHPairs(L), HistorySamples, tEnd, x, b, D, A0);
 
   // The time shown is that of the last point, which is t_end.
   return Lines({Header(t::HeaderFirstInfiniteH, t::HeaderBoundaryInfiniteH), Value(t::ValueD, D),
@@ -137,8 +182,8 @@ std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& can
   const double tEnd = ReadReal(form, Control::Edit7);
 
   DrawPlotFrame(canvas, FrameVariant::History);
-  HistorySum sum(FiniteHPairs(L, h), x, b, D, A0);
-  const double time = DrawHistory(canvas, sum, tEnd, HistorySamplesFiniteH, b, A0);
+  const double time =
+      DrawHistory(canvas, FiniteHPairs(L, h), HistorySamplesFiniteH, tEnd, x, b, D, A0);
 
   return Lines({Header(t::HeaderFirstFiniteH, t::HeaderBoundaryHistoryFiniteH), Value(t::ValueD, D),
                 Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueT, time),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -167,5 +168,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlotSeriesErrors,
                          [](const ::testing::TestParamInfo<FailingInputs>& info) {
                            return std::string(info.param.name);
                          });
+
+// Below the bound of DecayAt, E_b - exp(z) is E_b itself to the last bit:
+// the history leaves such an E_W out without changing a term.
+TEST(DecayAt, EWBelowTheBoundChangesNoBit) {
+  const ext ln2 = fpu::Ln(2.0L);
+  struct Case {
+    double t, b;
+  };
+  std::vector<Case> cases = {{0, 1},     {1, 0},      {0.1, 1},        {1e-4, 1}, {3, -2},
+                             {1, 10999}, {1, -10999}, {1e-300, 1e300}, {40, -1}};
+  // E_b next to powers of two, where the spacing below it halves.
+  for (int k : {-15000, -1000, -1, 1, 2, 64, 1000, 15000})
+    cases.push_back({1, static_cast<double>(k * ln2)});
+  for (const Case& c : cases) {
+    const plots::PointDecay decay = plots::DecayAt(c.t, c.b);
+    ASSERT_EQ(decay.Eb, fpu::Exp(-ext(c.b) * c.t)) << "t " << c.t << ", b " << c.b;
+    const ext bound = decay.EWNegligibleBelow;
+    for (ext z : {std::nextafter(bound, -fpu::ext(INFINITY)), bound - 1, bound - 20, bound - 200}) {
+      if (z < fpu::ExpIsZeroBelow) continue;
+      EXPECT_EQ(decay.Eb - fpu::Exp(z), decay.Eb)
+          << "t " << c.t << ", b " << c.b << ", exponent " << double(z);
+    }
+  }
+}
 
 }  // namespace

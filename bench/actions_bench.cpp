@@ -1,0 +1,353 @@
+// The actions a user waits for, each timed in the same run three ways: the
+// literal algorithm (one thread, nothing cached, each term and each search
+// as written, every store checked), the program on the cores given by
+// --cores=N, and the extended-precision calls the action cannot avoid, run
+// on the same cores. A table of the medians and their ratios ends the run.
+//
+//   taskset -c 0,1 build/bench/actions_bench --cores=2   (scripts/bench.sh 2)
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFont>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "compute.h"
+#include "eigenvalue.h"
+#include "fpu.h"
+#include "literal.h"
+#include "literal_plots.h"
+#include "number_text.h"
+#include "parallel.h"
+#include "plot_frame.h"
+#include "plot_image.h"
+#include "progress.h"
+#include "series.h"
+#include "texts.h"
+
+namespace {
+
+using fpu::ext;
+using main_window::Control;
+using number_text::FormatReal;
+using number_text::ParseReal;
+
+// The start-up values: L = b = D = A0 = 1, x = 0.5, t = 0.1, h = 1.
+class Fields final : public main_window::FieldSet {
+ public:
+  explicit Fields(const char* N, const char* x = "0.5") {
+    texts = {{Control::Edit1, "1"}, {Control::Edit2, "1"},   {Control::Edit3, "1"},
+             {Control::Edit4, "1"}, {Control::Edit5, "1"},   {Control::Edit6, x},
+             {Control::Edit7, "0.1"}, {Control::Edit8, N},   {Control::Label10, ""},
+             {Control::Label11, ""}};
+  }
+  std::string Text(Control c) const override { return texts.at(c); }
+  void SetText(Control c, const std::string& s) override { texts[c] = s; }
+  std::map<Control, std::string> texts;
+};
+
+// The Compute command as written: the fields read, x clamped, N terms
+// summed term by term, the two result texts.
+std::string LiteralCompute(Fields& f, bool finiteH) {
+  fpu::ClearFloatErrors();
+  const double L = ParseReal(f.Text(Control::Edit1));
+  const double h = finiteH ? ParseReal(f.Text(Control::Edit2)) : 0;
+  const double b = ParseReal(f.Text(Control::Edit3));
+  const double D = ParseReal(f.Text(Control::Edit4));
+  const double A0 = ParseReal(f.Text(Control::Edit5));
+  double x = ParseReal(f.Text(Control::Edit6));
+  const double t = ParseReal(f.Text(Control::Edit7));
+  const std::int32_t N = number_text::ParseInteger(f.Text(Control::Edit8));
+  if (x > L) x = L;
+  const literal::Sums s = literal::SumAtPoint(finiteH, L, h, x, t, b, D, A0, N);
+  return FormatReal(s.n) + FormatReal(s.dndx) + FormatReal(s.dndt) + FormatReal(ext(D) * s.d2ndx2);
+}
+
+literal::Plot LiteralPlot(plots::PlotKind kind) {
+  switch (kind) {
+    case plots::PlotKind::ProfileInfiniteH:
+      return literal::Plot::ProfileInfiniteH;
+    case plots::PlotKind::HistoryInfiniteH:
+      return literal::Plot::HistoryInfiniteH;
+    case plots::PlotKind::ProfileFiniteH:
+      return literal::Plot::ProfileFiniteH;
+    case plots::PlotKind::HistoryFiniteH:
+      break;
+  }
+  return literal::Plot::HistoryFiniteH;
+}
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(16);
+  return font;
+}
+
+// A paint as written: the frame, then every point from scratch.
+void LiteralPaint(plots::PlotKind kind) {
+  QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
+  canvas::Canvas canvas(image, WindowFont());
+  const bool profile = kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
+  plots::DrawPlotFrame(canvas, profile ? plots::FrameVariant::Profile : plots::FrameVariant::History);
+  const literal::PlotCurve curve = literal::PlotCurveOf(LiteralPlot(kind), {1, 1, 1, 1, 1, 0.5, 0.1});
+  for (const literal::PlotPoint& p : curve.points) canvas.SetPixel(p.px, p.py, canvas::clBlack);
+}
+
+// Runs `call(i)` for i = 0 ... count - 1 in pieces on the program's pool.
+template <class Call>
+void OnAllCores(std::int64_t count, const Call& call) {
+  ext total = 0;
+  parallel::InOrder(
+      0, count, std::max<std::int64_t>(count / (8 * parallel::ThreadCount()), 1),
+      [&call](std::int64_t begin, std::int64_t end) {
+        ext s = 0;
+        for (std::int64_t i = begin; i < end; ++i) s += call(i);
+        return s;
+      },
+      [&total](ext s, std::int64_t, std::int64_t) { total += s; });
+  benchmark::DoNotOptimize(total);
+}
+
+// The calls of an infinite-h Compute that no arrangement avoids: the sines
+// of W·L and 2·W·L of the coefficient, sin and cos of W·x (one instruction).
+void UnavoidableComputeInfiniteH(std::int32_t N) {
+  OnAllCores(N, [](std::int64_t i) {
+    const double W = engine::EigenvalueInfiniteH<fpu::Unchecked>(static_cast<std::int32_t>(i + 1), 1);
+    ext s, c;
+    fpu::SinCos(ext(W) * 0.5, s, c);
+    return fpu::Sin(ext(W) * 1) + fpu::Sin(2 * ext(W) * 1) + s + c;
+  });
+}
+
+std::vector<double> Eigenvalues(plots::PlotKind kind) {
+  std::vector<double> W;
+  const bool finite = kind == plots::PlotKind::ProfileFiniteH || kind == plots::PlotKind::HistoryFiniteH;
+  for (std::int32_t K = 1; K <= 1000; ++K)
+    W.push_back(finite ? engine::FindEigenvalue(K, 1, 1, 1e-10L) : engine::EigenvalueInfiniteH(K, 1));
+  return W;
+}
+
+// A profile's cos(W·x) at every point and term; a history's exp(-D·W·W·t)
+// wherever it is not +0.
+void UnavoidablePaint(plots::PlotKind kind, const std::vector<double>& W) {
+  const bool profile = kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
+  const int samples = kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::HistoryInfiniteH
+                          ? 1000
+                          : 500;
+  OnAllCores(samples + 1, [&](std::int64_t i) {
+    const double u = static_cast<double>(ext(i) * 1.0 / samples);
+    ext s = 0;
+    for (const double w : W) {
+      if (profile) {
+        s += fpu::Cos(ext(w) * u);
+      } else {
+        const ext exponent = ((-ext(1) * w) * w) * u;
+        if (exponent >= fpu::ExpIsZeroBelow) s += fpu::Exp(exponent);
+      }
+    }
+    return s;
+  });
+}
+
+struct Action {
+  std::string key;
+  std::string label;
+  double targetMs;
+  double targetRatio;  // 0: none given
+  std::function<void()> literal;
+  std::function<void()> setUp;  // before the program's timing
+  std::function<void()> program;
+  std::function<void()> unavoidable;  // empty: none stated
+};
+
+std::vector<Action> Actions() {
+  auto runner = std::make_shared<toolkit::ProgressRunner>(texts::main_window::Progress,
+                                                         texts::main_window::ProgressCancel);
+  const auto compute = [runner](const char* N, bool finite) {
+    return [runner, N, finite] {
+      Fields f(N);
+      main_window::TermCache cache;
+      finite ? main_window::EvaluateFiniteH(f, *runner, cache)
+             : main_window::EvaluateInfiniteH(f, *runner, cache);
+      benchmark::DoNotOptimize(f.texts);
+    };
+  };
+  const auto literal = [](const char* N, bool finite, const char* x = "0.5") {
+    return [N, finite, x] {
+      Fields f(N, x);
+      benchmark::DoNotOptimize(LiteralCompute(f, finite));
+    };
+  };
+  // The Compute after one with the same L and h: x alternates.
+  auto again = std::make_shared<std::pair<Fields, main_window::TermCache>>(Fields("100000"),
+                                                                            main_window::TermCache());
+  const auto paint = [](plots::PlotKind kind) {
+    return [kind] {
+      Fields f("100000");
+      plots::PlotImage image(kind, WindowFont());
+      benchmark::DoNotOptimize(image.Paint(f));
+    };
+  };
+  auto eigenvalues = std::make_shared<std::map<int, std::vector<double>>>();
+  const auto unavoidablePaint = [eigenvalues](plots::PlotKind kind) {
+    return [eigenvalues, kind] {
+      auto& W = (*eigenvalues)[static_cast<int>(kind)];
+      if (W.empty()) W = Eigenvalues(kind);
+      UnavoidablePaint(kind, W);
+    };
+  };
+  using plots::PlotKind;
+  return {
+      {"compute_infinite_1e5", "Compute, infinite h, N = 100000", 10, 9, literal("100000", false), {},
+       compute("100000", false), [] { UnavoidableComputeInfiniteH(100000); }},
+      {"compute_finite_1e4", "Compute, finite h, N = 10000", 10, 20, literal("10000", true), {},
+       compute("10000", true), {}},
+      {"compute_finite_1e5", "Compute, finite h, N = 100000", 50, 20, literal("100000", true), {},
+       compute("100000", true), {}},
+      {"compute_finite_1e5_x_changed", "the same again with only x changed", 10, 0,
+       literal("100000", true, "0.6"),
+       [runner, again] {
+         again->first.texts[Control::Edit6] = "0.5";
+         main_window::EvaluateFiniteH(again->first, *runner, again->second);
+       },
+       [runner, again] {
+         std::string& x = again->first.texts[Control::Edit6];
+         x = x == "0.5" ? "0.6" : "0.5";
+         main_window::EvaluateFiniteH(again->first, *runner, again->second);
+       },
+       {}},
+      {"compute_infinite_1e6", "Compute, infinite h, N = 1000000", 100, 9, literal("1000000", false), {},
+       compute("1000000", false), [] { UnavoidableComputeInfiniteH(1000000); }},
+      {"paint_form2", "first paint of Form2", 25, 24, [] { LiteralPaint(PlotKind::ProfileInfiniteH); }, {},
+       paint(PlotKind::ProfileInfiniteH), unavoidablePaint(PlotKind::ProfileInfiniteH)},
+      {"paint_form3", "first paint of Form3", 10, 50, [] { LiteralPaint(PlotKind::HistoryInfiniteH); }, {},
+       paint(PlotKind::HistoryInfiniteH), unavoidablePaint(PlotKind::HistoryInfiniteH)},
+      {"paint_form4", "first paint of Form4", 15, 250, [] { LiteralPaint(PlotKind::ProfileFiniteH); }, {},
+       paint(PlotKind::ProfileFiniteH), unavoidablePaint(PlotKind::ProfileFiniteH)},
+      {"paint_form5", "first paint of Form5", 10, 250, [] { LiteralPaint(PlotKind::HistoryFiniteH); }, {},
+       paint(PlotKind::HistoryFiniteH), unavoidablePaint(PlotKind::HistoryFiniteH)},
+  };
+}
+
+// Collects the medians and prints the table once every benchmark has run.
+class TableReporter final : public benchmark::ConsoleReporter {
+ public:
+  TableReporter(std::vector<Action> actions, int cores) : actions_(std::move(actions)), cores_(cores) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nMedians: the literal algorithm on 1 core, the program on %d core%s.\n\n", cores_,
+                cores_ == 1 ? "" : "s");
+    std::printf("| action | literal | program | ratio | target | unavoidable calls | program / unavoidable |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const Action& a : actions_) {
+      const double literal = Median("literal/" + a.key);
+      const double program = Median("program/" + a.key);
+      const double floor = a.unavoidable ? Median("unavoidable/" + a.key) : 0;
+      char ratioTarget[32] = "";
+      if (a.targetRatio > 0) std::snprintf(ratioTarget, sizeof ratioTarget, ", ≥ %g×", a.targetRatio);
+      char floorText[64] = "—", floorRatio[32] = "—";
+      if (floor > 0) {
+        std::snprintf(floorText, sizeof floorText, "%.2f ms", floor);
+        std::snprintf(floorRatio, sizeof floorRatio, "%.2f", program / floor);
+      }
+      std::printf("| %s | %.1f ms | %.2f ms | %.1f× | ≤ %g ms%s | %s | %s |\n", a.label.c_str(), literal, program,
+                  literal / program, a.targetMs, ratioTarget, floorText, floorRatio);
+    }
+  }
+
+ private:
+  double Median(const std::string& name) const {
+    const auto it = medians_.find(name);
+    return it == medians_.end() ? 0 : it->second;
+  }
+
+  std::vector<Action> actions_;
+  int cores_;
+  std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --cores=N: the threads the program may use (pin the process to as many
+  // cores with taskset). The rest goes to Google Benchmark.
+  int cores = parallel::ThreadCount();
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--cores=", 8) == 0) {
+      cores = std::atoi(argv[i] + 8);
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  parallel::SetThreadCount(cores);
+
+  // Fonts and the progress dialog need an application; no window is shown.
+  int qtArgc = 3;
+  char platform[] = "-platform", offscreen[] = "offscreen";
+  char* qtArgv[] = {argv[0], platform, offscreen, nullptr};
+  QApplication application(qtArgc, qtArgv);
+
+  const std::vector<Action> actions = Actions();
+  for (const Action& a : actions) {
+    benchmark::RegisterBenchmark(("literal/" + a.key).c_str(),
+                                 [a](benchmark::State& state) {
+                                   for (auto _ : state) a.literal();
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("program/" + a.key).c_str(),
+                                 [a](benchmark::State& state) {
+                                   if (a.setUp) a.setUp();
+                                   for (auto _ : state) a.program();
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(15)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
+    if (a.unavoidable) {
+      benchmark::RegisterBenchmark(("unavoidable/" + a.key).c_str(),
+                                   [a](benchmark::State& state) {
+                                     for (auto _ : state) a.unavoidable();
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(15)
+          ->ReportAggregatesOnly(true)
+          ->UseRealTime();
+    }
+  }
+
+  // A repaint with the texts of the picture already drawn, outside the table.
+  benchmark::RegisterBenchmark("program/repaint_kept_picture", [](benchmark::State& state) {
+    Fields f("100000");
+    plots::PlotImage image(plots::PlotKind::ProfileFiniteH, WindowFont());
+    image.Paint(f);
+    for (auto _ : state) benchmark::DoNotOptimize(image.Paint(f));
+  })->Unit(benchmark::kMicrosecond);
+
+  int benchArgc = static_cast<int>(args.size());
+  benchmark::Initialize(&benchArgc, args.data());
+  TableReporter reporter(actions, cores);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
