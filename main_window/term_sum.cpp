@@ -45,25 +45,28 @@ struct PieceInputs {
 // A piece stops short once the sum is cancelled: it will not be combined.
 constexpr std::int64_t TermsBetweenCancelChecks = 64;
 
+// The pair of term K from the cache, or computed (and kept when there is
+// room for it).
+template <class S>
+Pair PairAt(const PieceInputs& in, std::int64_t K) {
+  if (K <= in.known) return in.pairs[K - 1];
+  const Pair pair = PairOf<S>(in.point, static_cast<std::int32_t>(K));
+  if (K <= in.writable) in.pairs[K - 1] = pair;
+  return pair;
+}
+
 template <class S>
 void AddPieceTerms(const PieceInputs& in, std::int64_t begin, std::int64_t end,
                    std::vector<engine::TermValues>& terms) {
   // Copies, so that the stores of the loop cannot make the compiler reload them.
   const SeriesPoint p = in.point;
   const ext Eb = in.Eb;
-  const std::int64_t known = in.known;
-  const std::int64_t writable = in.writable;
-  Pair* const pairs = in.pairs;
+  const auto term = [&](const Pair& pair) {
+    terms.push_back(engine::SeriesTerm<S>(pair.W, pair.a, p.x, p.t, p.b, p.D, p.A0, Eb));
+  };
   for (std::int64_t K = begin; K < end; ++K) {
     if ((K - begin) % TermsBetweenCancelChecks == 0 && in.control->Cancelled()) return;
-    Pair pair;
-    if (K <= known) {
-      pair = pairs[K - 1];
-    } else {
-      pair = PairOf<S>(p, static_cast<std::int32_t>(K));
-      if (K <= writable) pairs[K - 1] = pair;
-    }
-    terms.push_back(engine::SeriesTerm<S>(pair.W, pair.a, p.x, p.t, p.b, p.D, p.A0, Eb));
+    term(PairAt<S>(in, K));
   }
 }
 
@@ -95,7 +98,7 @@ void AddPiece(engine::PointResult& sums, const TermPiece& piece) {
 
 // Enough pieces to share the work evenly, none so long that a cancel waits.
 std::int64_t PieceSize(std::int64_t terms) {
-  const std::int64_t even = terms / (8 * std::int64_t{parallel::ThreadCount()}) + 1;
+  const std::int64_t even = terms / (32 * std::int64_t{parallel::ThreadCount()}) + 1;
   return std::clamp<std::int64_t>(even, 256, 16384);
 }
 
