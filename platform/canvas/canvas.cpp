@@ -51,7 +51,7 @@ void Canvas::LineTo(int x, int y) {
     }
   }
   if (!on.isEmpty()) {
-    painter_.setPen(QPen(QColor::fromRgb(penColor_), 1));
+    UsePainterColor(penColor_);
     painter_.drawPoints(on);
   }
   penX_ = x;
@@ -63,14 +63,22 @@ void Canvas::TextOut(int x, int y, const std::string& text) {
   const QFontMetrics metrics(painter_.font(), &image_);
   painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
                     QColor::fromRgb(clBtnFace));
-  painter_.setPen(QPen(QColor::fromRgb(clWindowText), 1));
+  UsePainterColor(clWindowText);
   painter_.drawText(QPoint(x, y + metrics.ascent()), s);
 }
 
 void Canvas::SetPixel(std::int64_t x, std::int64_t y, Color color) {
   if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-  painter_.setPen(QPen(QColor::fromRgb(color), 1));
+  UsePainterColor(color);
   painter_.drawPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+// A curve sets a thousand pixels of one colour: the painter's pen changes
+// only when the colour does.
+void Canvas::UsePainterColor(Color color) {
+  if (painterColor_ && *painterColor_ == color) return;
+  painter_.setPen(QPen(QColor::fromRgb(color), 1));
+  painterColor_ = color;
 }
 
 }  // namespace canvas

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRgb>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace canvas {
@@ -50,12 +51,15 @@ class Canvas {
   void SetPixel(std::int64_t x, std::int64_t y, Color color);
 
  private:
+  void UsePainterColor(Color color);
+
   QImage& image_;
   QPainter painter_;
   PenStyle style_ = PenStyle::psSolid;
   Color penColor_ = clBlack;
   int penX_ = 0;
   int penY_ = 0;
+  std::optional<Color> painterColor_;
 };
 
 }  // namespace canvas
