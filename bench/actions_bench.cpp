@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -240,7 +241,10 @@ std::vector<Action> Actions() {
 // Collects the medians and prints the table once every benchmark has run.
 class TableReporter final : public benchmark::ConsoleReporter {
  public:
-  TableReporter(std::vector<Action> actions, int cores) : actions_(std::move(actions)), cores_(cores) {}
+  TableReporter(std::vector<Action> actions, int cores)
+      : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular),
+        actions_(std::move(actions)),
+        cores_(cores) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {

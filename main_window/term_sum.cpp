@@ -114,7 +114,12 @@ void TermCache::Prepare(bool finiteH, double L, double h, std::int32_t N) {
     known_ = 0;
   }
   const std::int64_t wanted = std::min<std::int64_t>(std::max<std::int32_t>(N, 0), Capacity);
-  if (Slots() < wanted) pairs_.resize(static_cast<std::size_t>(wanted));
+  if (slots_ < wanted) {
+    std::unique_ptr<Pair[]> larger(new Pair[static_cast<std::size_t>(wanted)]);
+    std::copy(pairs_.get(), pairs_.get() + known_, larger.get());
+    pairs_ = std::move(larger);
+    slots_ = wanted;
+  }
 }
 
 bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t first,

@@ -5,7 +5,7 @@
 // the sums are those of the term-by-term loop, bit for bit.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "parallel.h"
 #include "series.h"
@@ -38,14 +38,17 @@ class TermCache {
 
   // Pairs 1 ... Known() hold values; pairs up to Slots() may be written.
   std::int64_t Known() const { return known_; }
-  std::int64_t Slots() const { return static_cast<std::int64_t>(pairs_.size()); }
-  Pair* Data() { return pairs_.data(); }
+  std::int64_t Slots() const { return slots_; }
+  Pair* Data() { return pairs_.get(); }
   void SetKnown(std::int64_t known) { known_ = known; }
 
  private:
   bool finiteH_ = false;
   double L_ = 0, h_ = 0;
-  std::vector<Pair> pairs_;
+  // Not filled in advance: the pieces that compute the pairs write them, in
+  // parallel, and nothing reads beyond Known().
+  std::unique_ptr<Pair[]> pairs_;
+  std::int64_t slots_ = 0;
   std::int64_t known_ = 0;
 };
 

@@ -16,5 +16,4 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j"$available" --target actions_bench > /dev/null
 # The process is pinned to that many cores, the program told to use them.
-exec taskset -c "0-$((cores - 1))" "$build/bench/actions_bench" --cores="$cores" \
-  --benchmark_color=false "${@:2}"
+exec taskset -c "0-$((cores - 1))" "$build/bench/actions_bench" --cores="$cores" "${@:2}"
