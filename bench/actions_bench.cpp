@@ -262,6 +262,8 @@ class TableReporter final : public benchmark::ConsoleReporter {
     for (const Action& a : actions_) {
       const double literal = Median("literal/" + a.key);
       const double program = Median("program/" + a.key);
+      // Left out by --benchmark_filter.
+      if (literal <= 0 || program <= 0) continue;
       const double floor = a.unavoidable ? Median("unavoidable/" + a.key) : 0;
       char ratioTarget[32] = "";
       if (a.targetRatio > 0) std::snprintf(ratioTarget, sizeof ratioTarget, ", ≥ %g×", a.targetRatio);
