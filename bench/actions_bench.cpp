@@ -190,11 +190,16 @@ std::vector<Action> Actions() {
   // The Compute after one with the same L and h: x alternates.
   auto again = std::make_shared<std::pair<Fields, main_window::TermCache>>(Fields("100000"),
                                                                             main_window::TermCache());
+  // A plot window exists from start-up; each paint here reads t with a
+  // space after it or without, the same number in another text, so that
+  // nothing of the picture before is kept.
   const auto paint = [](plots::PlotKind kind) {
-    return [kind] {
-      Fields f("100000");
-      plots::PlotImage image(kind, WindowFont());
-      benchmark::DoNotOptimize(image.Paint(f));
+    auto window = std::make_shared<std::pair<Fields, plots::PlotImage>>(Fields("100000"),
+                                                                        plots::PlotImage(kind, WindowFont()));
+    return [window] {
+      std::string& t = window->first.texts[Control::Edit7];
+      t = t == "0.1" ? "0.1 " : "0.1";
+      benchmark::DoNotOptimize(window->second.Paint(window->first));
     };
   };
   auto eigenvalues = std::make_shared<std::map<int, std::vector<double>>>();

@@ -33,11 +33,37 @@ class RecordingFields final : public FieldSet {
   Texts& writes_;
 };
 
+FrameVariant VariantOf(PlotKind kind) {
+  return kind == PlotKind::ProfileInfiniteH || kind == PlotKind::ProfileFiniteH
+             ? FrameVariant::Profile
+             : FrameVariant::History;
+}
+
 }  // namespace
 
 PlotImage::PlotImage(PlotKind kind, const QFont& font)
-    : kind_(kind), font_(font), image_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
+    : kind_(kind),
+      font_(font),
+      image_(ClientWidth, ClientHeight, QImage::Format_RGB32),
+      frame_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
   image_.fill(QColor::fromRgb(canvas::clBtnFace));
+  frame_.fill(QColor::fromRgb(canvas::clBtnFace));
+  fpu::ClearFloatErrors();
+  canvas::Canvas canvas(frame_, font_);
+  DrawPlotFrame(canvas, VariantOf(kind_));
+  fpu::ClearFloatErrors();
+}
+
+// The paint has just filled the image with the background. An error flag
+// already up would fail the first rounding of DrawPlotFrame: then it draws.
+void PlotImage::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
+  if (variant != VariantOf(kind_) || fpu::PendingErrors()) {
+    DrawPlotFrame(canvas, variant);
+    return;
+  }
+  canvas.Draw(0, 0, frame_);
+  canvas.SetPenStyle(canvas::PenStyle::psSolid);
+  canvas.SetPenColor(canvas::clRed);
 }
 
 PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& form) {
@@ -50,15 +76,16 @@ PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& 
 
 std::string PlotImage::Draw(FieldSet& form) {
   canvas::Canvas canvas(image_, font_);
+  const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v) { DrawFrame(c, v); };
   switch (kind_) {
     case PlotKind::ProfileInfiniteH:
-      return PaintProfileInfiniteH(form, canvas);
+      return PaintProfileInfiniteH(form, canvas, frame);
     case PlotKind::HistoryInfiniteH:
-      return PaintHistoryInfiniteH(form, canvas);
+      return PaintHistoryInfiniteH(form, canvas, frame);
     case PlotKind::ProfileFiniteH:
-      return PaintProfileFiniteH(form, canvas);
+      return PaintProfileFiniteH(form, canvas, frame);
     case PlotKind::HistoryFiniteH:
-      return PaintHistoryFiniteH(form, canvas);
+      return PaintHistoryFiniteH(form, canvas, frame);
   }
   return {};
 }

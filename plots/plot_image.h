@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "canvas.h"
 #include "field_set.h"
+#include "plot_frame.h"
 
 namespace plots {
 
@@ -53,10 +55,14 @@ class PlotImage {
   };
   static Reading ReadAgain(const Reading& reading, const main_window::FieldSet& form);
   std::string Draw(main_window::FieldSet& form);
+  void DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const;
 
   PlotKind kind_;
   QFont font_;
   QImage image_;
+  // Every paint draws the same frame: drawn once, when the window is built,
+  // on the window's background, and copied at each paint.
+  QImage frame_;
   std::optional<Reading> drawnFrom_;
   // What the paint of the kept image wrote into the fields (Form3's clamp of
   // x): keeping the image must not skip it.

@@ -119,7 +119,8 @@ double DrawHistory(canvas::Canvas& canvas, const PairSource& pairs, int samples,
 
 }  // namespace
 
-std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas) {
+std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                  const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
   const double L = ReadReal(form, Control::Edit1);
   const double b = ReadReal(form, Control::Edit3);
@@ -127,7 +128,7 @@ std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
   const double A0 = ReadReal(form, Control::Edit5);
   const double time = ReadReal(form, Control::Edit7);
 
-  DrawPlotFrame(canvas, FrameVariant::Profile);
+  frame(canvas, FrameVariant::Profile);
   DrawProfile(canvas, InfiniteHPairs(L), ProfileSamples, L, time, b, D, A0, false);
 
   return Lines({Header(t::HeaderFirstInfiniteH, t::HeaderBoundaryInfiniteH), Value(t::ValueD, D),
@@ -135,7 +136,8 @@ std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
                 t::BuiltProfile, t::AtTime, Value(t::ValueT, time)});
 }
 
-std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas) {
+std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
   const double L = ReadReal(form, Control::Edit1);
   const double h = ReadReal(form, Control::Edit2);
@@ -144,7 +146,7 @@ std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& can
   const double A0 = ReadReal(form, Control::Edit5);
   const double time = ReadReal(form, Control::Edit7);
 
-  DrawPlotFrame(canvas, FrameVariant::Profile);
+  frame(canvas, FrameVariant::Profile);
   DrawProfile(canvas, FiniteHPairs(L, h), ProfileSamplesFiniteH, L, time, b, D, A0, true);
 
   return Lines({Header(t::HeaderFirstFiniteH, t::HeaderBoundaryProfileFiniteH), Value(t::ValueD, D),
@@ -152,7 +154,8 @@ std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& can
                 Value(t::ValueH, h), "", t::BuiltProfile, t::AtTime, Value(t::ValueT, time)});
 }
 
-std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas) {
+std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                  const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
   const double L = ReadReal(form, Control::Edit1);
   const double b = ReadReal(form, Control::Edit3);
@@ -162,7 +165,7 @@ std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
   const double tEnd = ReadReal(form, Control::Edit7);
   ClampToLayer(form, x, L);
 
-  DrawPlotFrame(canvas, FrameVariant::History);
+  frame(canvas, FrameVariant::History);
   const double time = DrawHistory(canvas, InfiniteHPairs(L), HistorySamples, tEnd, x, b, D, A0);
 
   // The time shown is that of the last point, which is t_end.
@@ -171,7 +174,8 @@ std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
                 Value(t::ValueT, time), "", t::BuiltHistoryInfiniteH});
 }
 
-std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas) {
+std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
   const double L = ReadReal(form, Control::Edit1);
   const double h = ReadReal(form, Control::Edit2);
@@ -181,7 +185,7 @@ std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& can
   const double x = ReadReal(form, Control::Edit6);
   const double tEnd = ReadReal(form, Control::Edit7);
 
-  DrawPlotFrame(canvas, FrameVariant::History);
+  frame(canvas, FrameVariant::History);
   const double time =
       DrawHistory(canvas, FiniteHPairs(L, h), HistorySamplesFiniteH, tEnd, x, b, D, A0);
 

@@ -6,10 +6,12 @@
 // convert stops it before anything is drawn, a floating-point error in the
 // curve after the frame and the points before it.
 
+#include <functional>
 #include <string>
 
 #include "canvas.h"
 #include "field_set.h"
+#include "plot_frame.h"
 
 namespace plots {
 
@@ -18,14 +20,22 @@ inline constexpr int ProfileSamplesFiniteH = 500;  // Form4
 inline constexpr int HistorySamples = 1000;        // Form3
 inline constexpr int HistorySamplesFiniteH = 500;  // Form5
 
+// Draws the frame where a paint draws it: DrawPlotFrame, or what gives the
+// same pixels (a window's copy of its frame).
+using FrameDrawer = std::function<void(canvas::Canvas&, FrameVariant)>;
+
 // Form2: n(x/L) at time t for the infinite-h boundary.
-std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                  const FrameDrawer& frame = DrawPlotFrame);
 // Form4: the same for the finite-h boundary; reads Edit2 whatever the mode.
-std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                const FrameDrawer& frame = DrawPlotFrame);
 // Form3: n(t) at depth x for the infinite-h boundary; x > L is clamped to L
 // and Edit6 rewritten before the frame is drawn.
-std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                  const FrameDrawer& frame = DrawPlotFrame);
 // Form5: the same for the finite-h boundary, with x as read.
-std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas);
+std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
+                                const FrameDrawer& frame = DrawPlotFrame);
 
 }  // namespace plots

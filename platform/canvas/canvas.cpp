@@ -73,6 +73,12 @@ void Canvas::SetPixel(std::int64_t x, std::int64_t y, Color color) {
   painter_.drawPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
+void Canvas::Draw(int x, int y, const QImage& image) {
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
+  painter_.drawImage(x, y, image);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 // A curve sets a thousand pixels of one colour: the painter's pen changes
 // only when the colour does.
 void Canvas::UsePainterColor(Color color) {

@@ -50,6 +50,10 @@ class Canvas {
   // Points outside the image are skipped.
   void SetPixel(std::int64_t x, std::int64_t y, Color color);
 
+  // Copies `image` with its top-left corner at (x, y), its pixels replacing
+  // those below.
+  void Draw(int x, int y, const QImage& image);
+
  private:
   void UsePainterColor(Color color);
 

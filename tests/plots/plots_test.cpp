@@ -224,6 +224,8 @@ class PlotsTest : public QObject {
   void Errors_data();
   void Errors();
 
+  void WindowImageIsThePaint_data();
+  void WindowImageIsThePaint();
   void ImageKeptForSameTexts();
   void FailureReportedOnce();
   void ClampedFailureReportedOnce();
@@ -646,6 +648,34 @@ void PlotsTest::Errors() {
   const QSet<QPoint> wrong = Changed(p.image, frame ? FrameOnly(kind) : Blank());
   QVERIFY2(wrong.isEmpty(), qPrintable(Describe(wrong)));
   QVERIFY(f.written.empty());
+}
+
+// A window draws its frame once and copies it at every paint: the picture
+// is the paint's all the same, in each window's font, also when the curve
+// fails after the frame or a field before it.
+void PlotsTest::WindowImageIsThePaint_data() {
+  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<Overrides>("overrides");
+  const std::pair<const char*, PlotKind> kinds[] = {{"Form2", PlotKind::ProfileInfiniteH},
+                                                    {"Form3", PlotKind::HistoryInfiniteH},
+                                                    {"Form4", PlotKind::ProfileFiniteH},
+                                                    {"Form5", PlotKind::HistoryFiniteH}};
+  for (const auto& [name, kind] : kinds) {
+    QTest::addRow("%s", name) << kind << Overrides{};
+    QTest::addRow("%s, A0 = 0", name) << kind << Overrides{{Control::Edit5, "0"}};
+    QTest::addRow("%s, L not a number", name) << kind << Overrides{{Control::Edit1, "?"}};
+  }
+}
+
+void PlotsTest::WindowImageIsThePaint() {
+  QFETCH(PlotKind, kind);
+  QFETCH(Overrides, overrides);
+  Fields f = Unit(overrides);
+  plots::PlotImage plot(kind, WindowFont(kind));
+  plot.Paint(f);
+  Fields again = Unit(overrides);
+  const QSet<QPoint> wrong = Changed(plot.Image(), Paint(kind, again).image);
+  QVERIFY2(wrong.isEmpty(), qPrintable(Describe(wrong)));
 }
 
 void PlotsTest::ImageKeptForSameTexts() {
