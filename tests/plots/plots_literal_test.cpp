@@ -21,6 +21,7 @@
 #include "literal.h"
 #include "literal_plots.h"
 #include "number_text.h"
+#include "paint_fixture.h"
 #include "parallel.h"
 #include "plot_frame.h"
 #include "plot_image.h"
@@ -63,57 +64,24 @@ literal::PlotInputs Inputs(const Fields& f) {
 bool Profile(Plot plot) { return plot == Plot::ProfileInfiniteH || plot == Plot::ProfileFiniteH; }
 bool FiniteH(Plot plot) { return plot == Plot::ProfileFiniteH || plot == Plot::HistoryFiniteH; }
 
-QFont WindowFont(Plot plot) {
-  QFont font(plot == Plot::ProfileFiniteH ? "MS Sans Serif" : "Times New Roman");
-  font.setPixelSize(plot == Plot::ProfileFiniteH ? 11 : 16);
-  return font;
-}
-
-QImage Blank() {
-  QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
-  image.fill(canvas::clBtnFace);
-  return image;
-}
-
-QImage FrameOnly(Plot plot) {
-  QImage image = Blank();
-  canvas::Canvas c(image, WindowFont(plot));
-  plots::DrawPlotFrame(c,
-                       Profile(plot) ? plots::FrameVariant::Profile : plots::FrameVariant::History);
-  return image;
-}
-
-struct Painted {
-  QImage image;
-  std::optional<std::string> description;
-  std::optional<std::string> error;
-};
-
-Painted Paint(Plot plot, Fields& f) {
-  Painted p{Blank(), std::nullopt, std::nullopt};
-  canvas::Canvas c(p.image, WindowFont(plot));
-  fpu::ClearFloatErrors();
-  try {
-    switch (plot) {
-      case Plot::ProfileInfiniteH:
-        p.description = plots::PaintProfileInfiniteH(f, c);
-        break;
-      case Plot::HistoryInfiniteH:
-        p.description = plots::PaintHistoryInfiniteH(f, c);
-        break;
-      case Plot::ProfileFiniteH:
-        p.description = plots::PaintProfileFiniteH(f, c);
-        break;
-      case Plot::HistoryFiniteH:
-        p.description = plots::PaintHistoryFiniteH(f, c);
-        break;
-    }
-  } catch (const fpu::FloatError& e) {
-    p.error = e.what();
+plots::PlotKind KindOf(Plot plot) {
+  switch (plot) {
+    case Plot::ProfileInfiniteH:
+      return plots::PlotKind::ProfileInfiniteH;
+    case Plot::HistoryInfiniteH:
+      return plots::PlotKind::HistoryInfiniteH;
+    case Plot::ProfileFiniteH:
+      return plots::PlotKind::ProfileFiniteH;
+    case Plot::HistoryFiniteH:
+      break;
   }
-  fpu::ClearFloatErrors();
-  return p;
+  return plots::PlotKind::HistoryFiniteH;
 }
+
+using paint_fixture::Blank;
+using paint_fixture::Painted;
+QImage FrameOnly(Plot plot) { return paint_fixture::FrameOnly(KindOf(plot)); }
+Painted Paint(Plot plot, main_window::FieldSet& f) { return paint_fixture::Paint(KindOf(plot), f); }
 
 QImage FrameWith(Plot plot, const std::vector<literal::PlotPoint>& points) {
   QImage image = FrameOnly(plot);

@@ -15,6 +15,7 @@
 #include "field_set.h"
 #include "fpu.h"
 #include "number_text.h"
+#include "paint_fixture.h"
 #include "plot_frame.h"
 #include "plot_image.h"
 #include "plot_paint.h"
@@ -63,57 +64,11 @@ bool Profile(PlotKind kind) {
   return kind == PlotKind::ProfileInfiniteH || kind == PlotKind::ProfileFiniteH;
 }
 
-// The window fonts: MS Sans Serif 11 in Form4, Times New Roman 16 elsewhere.
-QFont WindowFont(PlotKind kind) {
-  QFont font(kind == PlotKind::ProfileFiniteH ? "MS Sans Serif" : "Times New Roman");
-  font.setPixelSize(kind == PlotKind::ProfileFiniteH ? 11 : 16);
-  return font;
-}
-
-QImage Blank() {
-  QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
-  image.fill(canvas::clBtnFace);
-  return image;
-}
-
-QImage FrameOnly(PlotKind kind) {
-  QImage image = Blank();
-  canvas::Canvas c(image, WindowFont(kind));
-  plots::DrawPlotFrame(c,
-                       Profile(kind) ? plots::FrameVariant::Profile : plots::FrameVariant::History);
-  return image;
-}
-
-struct Painted {
-  QImage image;
-  std::optional<std::string> description;
-  std::optional<std::string> error;
-};
-
-Painted Paint(PlotKind kind, Fields& f) {
-  Painted p{Blank(), std::nullopt, std::nullopt};
-  canvas::Canvas c(p.image, WindowFont(kind));
-  try {
-    switch (kind) {
-      case PlotKind::ProfileInfiniteH:
-        p.description = plots::PaintProfileInfiniteH(f, c);
-        break;
-      case PlotKind::HistoryInfiniteH:
-        p.description = plots::PaintHistoryInfiniteH(f, c);
-        break;
-      case PlotKind::ProfileFiniteH:
-        p.description = plots::PaintProfileFiniteH(f, c);
-        break;
-      case PlotKind::HistoryFiniteH:
-        p.description = plots::PaintHistoryFiniteH(f, c);
-        break;
-    }
-  } catch (const std::runtime_error& e) {
-    p.error = e.what();
-  }
-  fpu::ClearFloatErrors();
-  return p;
-}
+using paint_fixture::Blank;
+using paint_fixture::FrameOnly;
+using paint_fixture::Paint;
+using paint_fixture::Painted;
+using paint_fixture::WindowFont;
 
 // The points of a plot, each term summed on its own by the engine, and the
 // error that stops them, if any.
