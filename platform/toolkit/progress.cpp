@@ -117,8 +117,8 @@ bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
       dialog.setAutoClose(false);
       dialog.setAutoReset(false);
       dialog.setMinimumDuration(0);
+      // The button and closing the dialog give canceled; Esc may only reject it.
       QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&control] { control.Cancel(); });
-      // Esc rejects the dialog without the canceled signal.
       QObject::connect(&dialog, &QDialog::rejected, &dialog, [&control] { control.Cancel(); });
       QTimer tick;
       tick.setInterval(TickMs);
