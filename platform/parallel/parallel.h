@@ -11,10 +11,9 @@
 // comes, after every earlier piece has been combined: the error reported is
 // the first one in the sequential order.
 
-#include <QFuture>
+#include <QRunnable>
 #include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <atomic>
 #include <cstdint>
@@ -26,6 +25,10 @@
 #include <utility>
 
 #include "fpu.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace parallel {
 
@@ -105,6 +108,61 @@ Outcome<Result> RunPiece(const Work& work, std::int64_t begin, std::int64_t end)
   return outcome;
 }
 
+// Qt's pool and semaphores order the hand-overs with locks ThreadSanitizer
+// cannot see into; these tell it, where it runs, what they order.
+#if defined(__SANITIZE_THREAD__)
+inline void HandedOver(void* what) { __tsan_release(what); }
+inline void TakenOver(void* what) { __tsan_acquire(what); }
+#else
+inline void HandedOver(void*) {}
+inline void TakenOver(void*) {}
+#endif
+
+// A piece of work run once by a pool thread: what it needs is written before
+// it starts, its outcome read once it has said it ended. Nothing of it is
+// touched by the thread after that.
+template <class Result>
+class Task : public QRunnable {
+ public:
+  Task() { setAutoDelete(false); }
+
+  // After the last touch of the task's fields on the starting thread.
+  void StartOn(QThreadPool& pool) {
+    HandedOver(this);
+    pool.start(this);
+  }
+  bool Ended() const { return ended_.load(std::memory_order_acquire); }
+  // Whether the task ends within `ms` milliseconds, waiting at most that long.
+  bool EndsWithin(int ms) {
+    if (!done_.tryAcquire(1, ms)) return false;
+    done_.release();
+    return true;
+  }
+  // Blocks until the task has ended; its outcome is then the caller's.
+  Outcome<Result>& Await() {
+    done_.acquire();
+    done_.release();
+    TakenOver(this);
+    return outcome_;
+  }
+
+ protected:
+  virtual Outcome<Result> Produce() = 0;
+
+ private:
+  void run() override {
+    TakenOver(this);
+    outcome_ = Produce();
+    ended_.store(true, std::memory_order_release);
+    HandedOver(this);
+    done_.release();
+  }
+
+  Outcome<Result> outcome_;
+  std::atomic<bool> ended_{false};
+  QSemaphore done_;
+};
+
 // Pieces started ahead of the one being combined: enough to keep every
 // thread busy, few enough to bound the memory their results take.
 int PiecesInFlight();
@@ -123,17 +181,22 @@ template <class Work, class Combine>
 bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, const Work& work,
              const Combine& combine, const Control* control = nullptr) {
   using Result = decltype(work(first, last));
-  struct Piece {
-    std::int64_t begin, end;
-    detail::Outcome<Result> outcome;
-    QSemaphore ended;
+  class Piece final : public detail::Task<Result> {
+   public:
+    Piece(const Work& work, std::int64_t begin, std::int64_t end)
+        : work_(work), begin(begin), end(end) {}
+    detail::Outcome<Result> Produce() override {
+      return detail::RunPiece<Result>(work_, begin, end);
+    }
+    const Work& work_;
+    const std::int64_t begin, end;
   };
   std::deque<std::unique_ptr<Piece>> started;
   // Waits for every piece still running, however this function is left.
   struct Drain {
     std::deque<std::unique_ptr<Piece>>& pieces;
     ~Drain() {
-      for (auto& piece : pieces) piece->ended.acquire();
+      for (auto& piece : pieces) piece->Await();
     }
   } drain{started};
 
@@ -142,26 +205,19 @@ bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, cons
   std::int64_t next = first;
   while (next < last || !started.empty()) {
     while (next < last && static_cast<int>(started.size()) < inFlight && !cancelled()) {
-      auto piece = std::make_unique<Piece>();
-      piece->begin = next;
-      piece->end = last - next > pieceSize ? next + pieceSize : last;
-      next = piece->end;
-      Piece* running = piece.get();
-      started.push_back(std::move(piece));
-      Pool().start([&work, running] {
-        running->outcome = detail::RunPiece<Result>(work, running->begin, running->end);
-        // The last touch of the caller's data.
-        running->ended.release();
-      });
+      const std::int64_t end = last - next > pieceSize ? next + pieceSize : last;
+      started.push_back(std::make_unique<Piece>(work, next, end));
+      started.back()->StartOn(Pool());
+      next = end;
     }
     if (cancelled()) return false;
     std::unique_ptr<Piece> piece = std::move(started.front());
     started.pop_front();
-    piece->ended.acquire();
+    detail::Outcome<Result>& outcome = piece->Await();
     // A piece may stop short once it sees the cancel: never combine it.
     if (cancelled()) return false;
-    if (piece->outcome.error) std::rethrow_exception(piece->outcome.error);
-    combine(*piece->outcome.value, piece->begin, piece->end);
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    combine(*outcome.value, piece->begin, piece->end);
   }
   return true;
 }
@@ -170,16 +226,33 @@ bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, cons
 // its pieces never holds a thread they need.
 QThreadPool& JobPool();
 
+// A job running on a thread of its own (StartJob). It must not be
+// destroyed before it has ended: Await or Take first.
+template <class Result>
+class Job final : public detail::Task<Result> {
+ public:
+  explicit Job(std::function<Result()> job) : job_(std::move(job)) {}
+  // The job's result, or its exception rethrown, once it has ended.
+  Result Take() {
+    detail::Outcome<Result>& outcome = this->Await();
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    return std::move(*outcome.value);
+  }
+
+ private:
+  detail::Outcome<Result> Produce() override {
+    return detail::RunPiece<Result>([this](std::int64_t, std::int64_t) { return job_(); }, 0, 0);
+  }
+  std::function<Result()> job_;
+};
+
 // Runs `job` on a thread outside the pool, so that it may itself run pieces
-// InOrder; the future's outcome holds its result or its exception. Wait for
-// its end by other means than waitForFinished, which runs a job that has
-// not started yet on the waiting thread.
-template <class Job>
-auto StartJob(Job job) -> QFuture<detail::Outcome<decltype(job())>> {
-  using Result = decltype(job());
-  return QtConcurrent::run(&JobPool(), [job = std::move(job)]() mutable {
-    return detail::RunPiece<Result>([&job](std::int64_t, std::int64_t) { return job(); }, 0, 0);
-  });
+// InOrder.
+template <class Function>
+auto StartJob(Function job) -> std::unique_ptr<Job<decltype(job())>> {
+  auto started = std::make_unique<Job<decltype(job())>>(std::move(job));
+  started->StartOn(JobPool());
+  return started;
 }
 
 }  // namespace parallel

@@ -3,11 +3,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QSemaphore>
 #include <QTimer>
 #include <xcb/xcb.h>
 
@@ -24,6 +22,8 @@ namespace {
 // So short that nobody sees the windows stand still.
 constexpr int InstantMs = 100;
 constexpr int TickMs = 100;
+// How often the event loop looks whether the job has ended.
+constexpr int WatchMs = 10;
 
 int Share(const parallel::Control& control) {
   if (control.Total() <= 0) return 0;
@@ -84,22 +84,21 @@ class MainWindowCloseRequests final : public QAbstractNativeEventFilter {
 
 bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
                          parallel::Control& control) {
-  QSemaphore ended;
-  auto future = parallel::StartJob([&job, &control, &ended] {
-    struct Signal {
-      QSemaphore& ended;
-      ~Signal() { ended.release(); }
-    } signal{ended};
+  const auto running = parallel::StartJob([&job, &control] {
     job(control);
     return true;
   });
 
-  if (!ended.tryAcquire(1, InstantMs)) {
+  if (!running->EndsWithin(InstantMs)) {
     const MainWindowCloseRequests closeRequests;
     QEventLoop loop;
-    QFutureWatcher<decltype(future.takeResult())> watcher;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
+    // The job is watched from here: no signal crosses from its thread.
+    QTimer watch;
+    watch.setInterval(WatchMs);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+      if (running->Ended()) loop.quit();
+    });
+    watch.start();
 
     // Repaints go on; what the user types waits until the Compute is over.
     bool dialogTime = false;
@@ -107,9 +106,9 @@ bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
       dialogTime = true;
       loop.quit();
     });
-    if (!future.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!running->Ended()) loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    if (!future.isFinished() && dialogTime) {
+    if (!running->Ended() && dialogTime) {
       const Application* application = Application::Instance();
       QProgressDialog dialog(label_, cancel_, 0, Steps, application ? application->MainForm() : nullptr);
       dialog.setWindowTitle(QCoreApplication::applicationName());
@@ -126,15 +125,13 @@ bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
       dialog.setValue(Share(control));
       dialog.show();
       tick.start();
-      if (!future.isFinished()) loop.exec();
+      if (!running->Ended()) loop.exec();
     }
     // Still running: the application is quitting, and the job must end first.
-    if (!future.isFinished()) control.Cancel();
+    if (!running->Ended()) control.Cancel();
   }
 
-  future.waitForFinished();
-  auto outcome = future.takeResult();
-  if (outcome.error) std::rethrow_exception(outcome.error);
+  running->Take();
   return !control.Cancelled();
 }
 

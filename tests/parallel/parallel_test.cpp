@@ -135,7 +135,9 @@ TEST_P(Parallel, EachPieceHasFlagsOfItsOwn) {
       0, 64, 1,
       [&sawFlags](std::int64_t, std::int64_t) {
         if (fpu::PendingErrors()) ++sawFlags;
-        sink = fpu::Unchecked::Put(zero / zero);
+        // Each piece its own sink: the pieces run at once.
+        volatile double raised = fpu::Unchecked::Put(zero / zero);
+        (void)raised;
         return 0;
       },
       [](int, std::int64_t, std::int64_t) {});
@@ -148,23 +150,14 @@ TEST_P(Parallel, EachPieceHasFlagsOfItsOwn) {
   }
 }
 
-// Waits without waitForFinished, which runs a job not started yet itself.
-template <class Future>
-void AwaitJob(Future& job) {
-  while (!job.isFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 TEST_P(Parallel, StartJobRunsElsewhereAndCarriesTheOutcome) {
   const auto caller = std::this_thread::get_id();
   auto job = parallel::StartJob([caller] { return std::this_thread::get_id() != caller; });
-  AwaitJob(job);
-  auto outcome = job.takeResult();
-  ASSERT_FALSE(outcome.error);
-  EXPECT_TRUE(*outcome.value);
+  EXPECT_TRUE(job->Take());
+  EXPECT_TRUE(job->Ended());
 
   auto failing = parallel::StartJob([]() -> int { throw std::runtime_error("job"); });
-  AwaitJob(failing);
-  EXPECT_TRUE(failing.takeResult().error);
+  EXPECT_THROW(failing->Take(), std::runtime_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, Parallel, ::testing::Values(1, 2, 7));
