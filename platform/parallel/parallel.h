@@ -1,6 +1,6 @@
 #pragma once
 
-// Pure work over a range of indices, run in pieces on Qt's thread pool and
+// Pure work over a range of indices, run in pieces on a pool of threads and
 // handed back in the sequential order: results never depend on the number
 // of threads or on timing. The only place in the program that knows about
 // threads.
@@ -11,32 +11,59 @@
 // comes, after every earlier piece has been combined: the error reported is
 // the first one in the sequential order.
 
-#include <QRunnable>
-#include <QSemaphore>
-#include <QThreadPool>
-
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "fpu.h"
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
-
 namespace parallel {
+
+namespace detail {
+class TaskBase;
+}  // namespace detail
+
+// Threads that run tasks in the order they were started. Built on the
+// standard library's threads and locks, which the sanitizers see into (they
+// cannot see into the toolkit's, which lock with bare futexes). Never
+// destroyed: a thread still ending at exit must not find its pool gone.
+class ThreadPool {
+ public:
+  explicit ThreadPool(int threads);
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  void Start(detail::TaskBase& task);
+  // Threads beyond the count finish their task and then take no more.
+  void SetThreadCount(int count);
+  int ThreadCount() const;
+
+ private:
+  void Serve(int index);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<detail::TaskBase*> queue_;
+  int count_ = 0;
+  int started_ = 0;
+};
 
 // The threads that run the pieces; as many as the machine has cores unless
 // SetThreadCount says otherwise (the benchmark measures on a given number).
-QThreadPool& Pool();
+ThreadPool& Pool();
 void SetThreadCount(int count);
 int ThreadCount();
+// The cores this process may run on (taskset narrows them), at least one:
+// the pool's first thread count.
+int AvailableCores();
 
 // Shared between whoever watches a long job and the threads that run it.
 class Control {
@@ -108,59 +135,64 @@ Outcome<Result> RunPiece(const Work& work, std::int64_t begin, std::int64_t end)
   return outcome;
 }
 
-// Qt's pool and semaphores order the hand-overs with locks ThreadSanitizer
-// cannot see into; these tell it, where it runs, what they order.
-#if defined(__SANITIZE_THREAD__)
-inline void HandedOver(void* what) { __tsan_release(what); }
-inline void TakenOver(void* what) { __tsan_acquire(what); }
-#else
-inline void HandedOver(void*) {}
-inline void TakenOver(void*) {}
-#endif
-
-// A piece of work run once by a pool thread: what it needs is written before
-// it starts, its outcome read once it has said it ended. Nothing of it is
-// touched by the thread after that.
-template <class Result>
-class Task : public QRunnable {
+// A task run once by a pool thread: what it needs is written before it
+// starts, its outcome read once it has ended. The thread touches nothing of
+// it after saying so.
+class TaskBase {
  public:
-  Task() { setAutoDelete(false); }
+  TaskBase() = default;
+  TaskBase(const TaskBase&) = delete;
+  TaskBase& operator=(const TaskBase&) = delete;
 
-  // After the last touch of the task's fields on the starting thread.
-  void StartOn(QThreadPool& pool) {
-    HandedOver(this);
-    pool.start(this);
-  }
   bool Ended() const { return ended_.load(std::memory_order_acquire); }
   // Whether the task ends within `ms` milliseconds, waiting at most that long.
   bool EndsWithin(int ms) {
-    if (!done_.tryAcquire(1, ms)) return false;
-    done_.release();
-    return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Ended(); });
   }
+
+ protected:
+  ~TaskBase() = default;
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [this] { return Ended(); });
+  }
+
+ private:
+  friend class parallel::ThreadPool;
+  virtual void Run() = 0;
+  void RunAndSignal() {
+    Run();
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_.store(true, std::memory_order_release);
+    // Notified under the lock: once a waiter has seen the end it may destroy
+    // the task, which must not find the condition still in use.
+    cv_.notify_all();
+  }
+
+  std::atomic<bool> ended_{false};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+};
+
+template <class Result>
+class Task : public TaskBase {
+ public:
+  void StartOn(ThreadPool& pool) { pool.Start(*this); }
   // Blocks until the task has ended; its outcome is then the caller's.
   Outcome<Result>& Await() {
-    done_.acquire();
-    done_.release();
-    TakenOver(this);
+    Wait();
     return outcome_;
   }
 
  protected:
+  ~Task() = default;
   virtual Outcome<Result> Produce() = 0;
 
  private:
-  void run() override {
-    TakenOver(this);
-    outcome_ = Produce();
-    ended_.store(true, std::memory_order_release);
-    HandedOver(this);
-    done_.release();
-  }
+  void Run() override { outcome_ = Produce(); }
 
   Outcome<Result> outcome_;
-  std::atomic<bool> ended_{false};
-  QSemaphore done_;
 };
 
 // Pieces started ahead of the one being combined: enough to keep every
@@ -224,7 +256,7 @@ bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, cons
 
 // The threads of StartJob, apart from the pool so that a job waiting for
 // its pieces never holds a thread they need.
-QThreadPool& JobPool();
+ThreadPool& JobPool();
 
 // A job running on a thread of its own (StartJob). It must not be
 // destroyed before it has ended: Await or Take first.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -86,7 +85,7 @@ class TermSum : public ::testing::TestWithParam<int> {
     fpu::ClearFloatErrors();
   }
   void TearDown() override {
-    parallel::SetThreadCount(QThread::idealThreadCount());
+    parallel::SetThreadCount(parallel::AvailableCores());
     fpu::ClearFloatErrors();
   }
 };

@@ -197,6 +197,36 @@ TEST(EigenvalueLiteral, Tolerances) {
     }
 }
 
+// Both loops of the search end: the halving once the step is 0 (then f(0)
+// fails) or the tried point is the branch start; the bisection after its
+// count of passes, which is largest for the widest bracket that fits.
+TEST(EigenvalueLiteral, LoopsReachTheirBounds) {
+  Agreement agreement;
+  // The first step is near 2^1022; about 2100 halvings bring it to 0, where
+  // f(0) = 0/0 (h = 0) or stays below zero until it no longer fits (h < 0).
+  for (double h : {0.0, -1.0}) agreement.Check(1, 1e-308, h, Tight);
+  EXPECT_THROW(engine::SearchEigenvalue(1, 1e-308, 0.0, Tight), fpu::FloatError);
+  fpu::ClearFloatErrors();
+  // For K >= 2 the halving ends at the branch start, however small h is.
+  for (std::int32_t K : {2, 1000, LargestK}) {
+    agreement.Check(K, 1.0, 4.9e-324, Tight);
+    EXPECT_TRUE(engine::SearchEigenvalue(K, 1.0, 4.9e-324, Tight).atLimit) << "K = " << K;
+  }
+  // δ = (π/4)·2^1021, the largest first step whose bracket end 2δ fits: the
+  // most passes the Compute command's tolerance asks for.
+  const double L = 0x1p-1021;
+  const engine::EigenvalueSearch widest = engine::SearchEigenvalue(1, L, 1e308, Tight);
+  ASSERT_FALSE(widest.atLimit);
+  const std::int64_t count =
+      fpu::Round(fpu::Ln(static_cast<long double>(widest.delta) / Tight) / fpu::Ln(2.0L));
+  EXPECT_EQ(widest.passes, count);
+  EXPECT_GT(widest.passes, 1070);
+  agreement.Check(1, L, 1e308, Tight);
+  agreement.Check(1, L, 1e308, Loose);
+  // Twice the first step no longer fits a double.
+  agreement.Check(1, 0x1p-1022, 1e308, Tight);
+}
+
 volatile double zero = 0;
 volatile double huge = 1e300;
 volatile double sink;

@@ -7,7 +7,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -55,7 +54,7 @@ class LongComputeTest : public QObject {
   void init() { QVERIFY(fixture_.Start('.')); }
   void cleanup() {
     fixture_.Stop();
-    parallel::SetThreadCount(QThread::idealThreadCount());
+    parallel::SetThreadCount(parallel::AvailableCores());
   }
 
   void cancelEndsTheCompute_data() {

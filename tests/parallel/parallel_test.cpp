@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -36,7 +35,7 @@ class Parallel : public ::testing::TestWithParam<int> {
     fpu::ClearFloatErrors();
   }
   void TearDown() override {
-    parallel::SetThreadCount(QThread::idealThreadCount());
+    parallel::SetThreadCount(parallel::AvailableCores());
     fpu::ClearFloatErrors();
   }
 };
