@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, each in a build folder of
-# its own:
+# its own (beside BUILD_DIR, default build):
 #   build-asan  AddressSanitizer with UndefinedBehaviorSanitizer, every test;
 #   build-tsan  ThreadSanitizer, the tests of the concurrent work (label
 #               `concurrent`).
@@ -19,7 +19,7 @@ configure() {
 for kind in "${kinds[@]}"; do
   case "$kind" in
     address)
-      build=$root/build-asan
+      build=${BUILD_DIR:-$root/build}-asan
       configure "$build" address
       cmake --build "$build" -j"$jobs"
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
@@ -28,7 +28,7 @@ for kind in "${kinds[@]}"; do
       ctest --test-dir "$build" --output-on-failure -j"$jobs"
       ;;
     thread)
-      build=$root/build-tsan
+      build=${BUILD_DIR:-$root/build}-tsan
       configure "$build" thread
       cmake --build "$build" -j"$jobs" --target parallel_test compute_test plot_points_test \
         plots_test plots_literal_test plot_windows_test main_window_long_compute_test

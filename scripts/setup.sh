@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, builds, then runs the
-# program (`run`) or every test (`test`).
+# program (`run`) or every test (`test`): the suite, the suite again under
+# the sanitizers (scripts/sanitize.sh) and each fuzz target for 30 s
+# (scripts/fuzz.sh).
 set -euo pipefail
 
 action=${1:-run}
@@ -10,7 +12,7 @@ build=${BUILD_DIR:-$root/build}
 packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation2 fontconfig
           googletest libgtest-dev libbenchmark-dev)
 if [ "$action" = test ]; then
-  packages+=(xvfb xauth)
+  packages+=(xvfb xauth clang libclang-rt-14-dev)
 fi
 
 missing=()
@@ -34,6 +36,8 @@ case "$action" in
   test)
     # The widget tests run on Qt's offscreen platform: no display needed.
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    BUILD_DIR=$build bash "$root/scripts/sanitize.sh"
+    bash "$root/scripts/fuzz.sh" 30 "$build-fuzz"
     ;;
   *)
     echo "usage: $0 [run|test]" >&2

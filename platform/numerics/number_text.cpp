@@ -95,6 +95,10 @@ std::int32_t ParseInteger(const std::string& text) {
 }
 
 std::string FormatReal(long double value) {
+  // The processor reads a pseudo-denormal (exponent field 0 with the integer
+  // bit set) as M·2^-16445, the C library's printer drops that bit: adding
+  // +0 gives the same value in its normal encoding, and changes no other.
+  value = value + 0.0L;
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "fpu.h"
 
@@ -77,6 +79,19 @@ TEST_F(NumberText, FormatRealDecidesOnTheExactValue) {
   EXPECT_EQ(FormatReal(0.15), "0.15");
   // exp(-0.1) = 0.904837418035959|573...: the 16th digit 5 rounds up.
   EXPECT_EQ(FormatReal(0.90483741803595957), "0.90483741803596");
+}
+
+TEST_F(NumberText, FormatRealWritesPseudoDenormalsAsTheProcessorReadsThem) {
+  // Exponent field 0 with the integer bit set: the processor reads M·2^-16445
+  // as for a denormal, while the C library's printer drops the integer bit.
+  const auto extended = [](std::uint64_t mantissa) {
+    long double value = 0;
+    std::memcpy(&value, &mantissa, sizeof mantissa);
+    return value;
+  };
+  EXPECT_EQ(FormatReal(extended(0xC000000000000000)), "5.04315471466814E-4932");
+  EXPECT_EQ(FormatReal(extended(0x9D300000000A365B)), "4.12875459224971E-4932");
+  EXPECT_EQ(FormatReal(-extended(0x8000000000000001)), "-3.36210314311209E-4932");
 }
 
 TEST_F(NumberText, FormatInteger) {
