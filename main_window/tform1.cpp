@@ -65,11 +65,13 @@ Label* NewLabel(QWidget* form, const char* name, const QRect& bounds, const char
   return label;
 }
 
-Edit* NewEdit(QWidget* form, const char* name, const QRect& bounds, const char* text) {
+Edit* NewEdit(QWidget* form, const char* name, const QRect& bounds, const char* text,
+              const char* accessibleName) {
   auto* edit = new Edit(form);
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(bounds);
   edit->setText(QString::fromUtf8(text));
+  edit->setAccessibleName(QString::fromUtf8(accessibleName));
   return edit;
 }
 
@@ -109,25 +111,28 @@ TForm1::TForm1() : runner_(t::Progress, t::ProgressCancel) {
   Label11 = NewLabel(this, "Label11", Label11At);
   Label11->SetColor(clRed);
   Label11->SetTextColor(clYellow);
+  // The results, to be copied.
+  Label10->SetSelectable(true);
+  Label11->SetSelectable(true);
   Label4 = NewLabel(this, "Label4", Label4Bounds, t::LabelN);
   Label12 = NewLabel(this, "Label12", Label12Bounds, t::LabelH);
   Label12->SetColor(clAqua);
   Label12->SetTextColor(clBlue);
   Label12->setFont(MakeFont(FontFamily, LargeFontHeight));
 
-  Edit1 = NewEdit(this, "Edit1", Edit1Bounds, "");
-  Edit3 = NewEdit(this, "Edit3", Edit3Bounds, "");
-  Edit4 = NewEdit(this, "Edit4", Edit4Bounds, "");
-  Edit5 = NewEdit(this, "Edit5", Edit5Bounds, t::InitialA0);
-  Edit6 = NewEdit(this, "Edit6", Edit6Bounds, "");
-  Edit7 = NewEdit(this, "Edit7", Edit7Bounds, "");
-  Edit8 = NewEdit(this, "Edit8", Edit8Bounds, "");
+  Edit1 = NewEdit(this, "Edit1", Edit1Bounds, "", t::NameL);
+  Edit3 = NewEdit(this, "Edit3", Edit3Bounds, "", t::NameB);
+  Edit4 = NewEdit(this, "Edit4", Edit4Bounds, "", t::NameD);
+  Edit5 = NewEdit(this, "Edit5", Edit5Bounds, t::InitialA0, t::NameA0);
+  Edit6 = NewEdit(this, "Edit6", Edit6Bounds, "", t::NameX);
+  Edit7 = NewEdit(this, "Edit7", Edit7Bounds, "", t::NameT);
+  Edit8 = NewEdit(this, "Edit8", Edit8Bounds, "", t::NameN);
   Edit8->SetColor(clYellow);
   Edit8->SetTextColor(clRed);
   Button1 = NewButton(this, "Button1", Button1Bounds, t::Compute);
   Button2 = NewButton(this, "Button2", Button2Bounds, t::ProfilePlot);
   Button3 = NewButton(this, "Button3", Button3Bounds, t::HistoryPlot);
-  Edit2 = NewEdit(this, "Edit2", Edit2Bounds, t::HInfinite);
+  Edit2 = NewEdit(this, "Edit2", Edit2Bounds, t::HInfinite, t::NameH);
   Edit2->setEnabled(false);
   Button4 = NewButton(this, "Button4", Button4Bounds, t::EnterH);
   Button4->SetTextColor(clBlue);

@@ -1,5 +1,7 @@
 #include "plot_image.h"
 
+#include <cstring>
+
 #include "canvas.h"
 #include "fpu.h"
 #include "number_text.h"
@@ -64,6 +66,17 @@ void PlotImage::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
   canvas.Draw(0, 0, frame_);
   canvas.SetPenStyle(canvas::PenStyle::psSolid);
   canvas.SetPenColor(canvas::clRed);
+}
+
+std::optional<std::pair<int, int>> PlotImage::CurveRows() const {
+  std::optional<std::pair<int, int>> rows;
+  const auto bytes = static_cast<std::size_t>(image_.bytesPerLine());
+  for (int y = 0; y < image_.height(); ++y) {
+    if (std::memcmp(image_.constScanLine(y), frame_.constScanLine(y), bytes) == 0) continue;
+    if (!rows) rows.emplace(y, y);
+    rows->second = y;
+  }
+  return rows;
 }
 
 PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& form) {

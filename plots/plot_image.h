@@ -43,6 +43,10 @@ class PlotImage {
 
   PaintOutcome Paint(main_window::FieldSet& form);
   const QImage& Image() const { return image_; }
+  // The first and the last row of the image with points of the curve, none
+  // when all of them fall outside it. Only the points change pixels of the
+  // frame, hence the rows where the image differs from the frame alone.
+  std::optional<std::pair<int, int>> CurveRows() const;
 
  private:
   // The decimal separator and each field text in the order they were read.

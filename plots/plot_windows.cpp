@@ -1,9 +1,20 @@
 #include "plot_windows.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 #include "appearance.h"
 #include "error_report.h"
+#include "files.h"
+#include "menu.h"
+#include "number_text.h"
+#include "plot_frame.h"
 #include "texts.h"
 
 namespace plots {
@@ -18,6 +29,17 @@ constexpr QPoint FormAt{-4, -4};
 constexpr QPoint Form2Label1At{550, 10};
 constexpr QPoint Label1At{550, 32};
 
+using main_window::Control;
+
+QString Number(const main_window::FieldSet& fields, Control field) {
+  return QString::fromStdString(number_text::FormatReal(main_window::ReadReal(fields, field)));
+}
+
+// n/A0 of a row of the picture.
+QString RowValue(int row) {
+  return QString::fromStdString(number_text::FormatReal(double(Y0 - row) / FrameHeight));
+}
+
 QFont TimesNewRoman16() { return toolkit::MakeFont(QStringLiteral("Times New Roman"), 16); }
 QFont MsSansSerif11() { return toolkit::MakeFont(QStringLiteral("MS Sans Serif"), 11); }
 
@@ -25,7 +47,7 @@ QFont MsSansSerif11() { return toolkit::MakeFont(QStringLiteral("MS Sans Serif")
 
 PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* name,
                    const char* caption, QPoint topLeft, const QFont& font, QPoint label1At)
-    : fields_(fields), plot_(kind, font) {
+    : fields_(fields), kind_(kind), plot_(kind, font) {
   setObjectName(QLatin1String(name));
   setWindowTitle(QString::fromUtf8(caption));
   SetBounds(topLeft.x(), topLeft.y(), Width, Height);
@@ -37,11 +59,24 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->move(label1At);
   Label1->setFont(TimesNewRoman16());
+
+  SaveImageItem = toolkit::NewMenuItem(this, t::SaveImage, QKeySequence::Save,
+                                       &PlotForm::SaveImageItemClick);
+  CopyImageItem = toolkit::NewMenuItem(this, t::CopyImage, QKeySequence::Copy,
+                                       &PlotForm::CopyImageItemClick);
 }
+
+// Brought to the front, the window shows the texts of the moment, as it does
+// when it is shown.
+void PlotForm::FormActivate() { update(); }
 
 void PlotForm::FormPaint() {
   const PaintOutcome outcome = plot_.Paint(Fields());
   SetImage(plot_.Image());
+  const QString about = outcome.succeeded
+                            ? About()
+                            : QString::fromUtf8(t::AboutNoCurve).arg(Kind());
+  if (accessibleDescription() != about) setAccessibleDescription(about);
   if (outcome.succeeded) {
     Label1->SetCaption(QString::fromStdString(outcome.description));
   } else if (outcome.report) {
@@ -50,6 +85,60 @@ void PlotForm::FormPaint() {
     toolkit::PostError(outcome.error);
   }
 }
+
+// The paint has just read the same texts without an error.
+QString PlotForm::About() const {
+  const main_window::FieldSet& fields = Fields();
+  QString shown;
+  switch (kind_) {
+    case PlotKind::ProfileInfiniteH:
+      shown = QString::fromUtf8(t::AboutProfileInfiniteH).arg(Number(fields, Control::Edit7));
+      break;
+    case PlotKind::ProfileFiniteH:
+      shown = QString::fromUtf8(t::AboutProfileFiniteH)
+                  .arg(Number(fields, Control::Edit7), Number(fields, Control::Edit2));
+      break;
+    case PlotKind::HistoryInfiniteH:
+      shown = QString::fromUtf8(t::AboutHistoryInfiniteH)
+                  .arg(Number(fields, Control::Edit6), Number(fields, Control::Edit7));
+      break;
+    case PlotKind::HistoryFiniteH:
+      shown = QString::fromUtf8(t::AboutHistoryFiniteH)
+                  .arg(Number(fields, Control::Edit6), Number(fields, Control::Edit7),
+                       Number(fields, Control::Edit2));
+      break;
+  }
+  const std::optional<std::pair<int, int>> rows = plot_.CurveRows();
+  if (!rows) return QString::fromUtf8(t::AboutOutside).arg(shown);
+  return QString::fromUtf8(t::AboutRange).arg(shown, RowValue(rows->second), RowValue(rows->first));
+}
+
+QString PlotForm::Kind() const {
+  switch (kind_) {
+    case PlotKind::ProfileInfiniteH:
+      return QString::fromUtf8(t::KindProfileInfiniteH);
+    case PlotKind::ProfileFiniteH:
+      return QString::fromUtf8(t::KindProfileFiniteH);
+    case PlotKind::HistoryInfiniteH:
+      return QString::fromUtf8(t::KindHistoryInfiniteH);
+    case PlotKind::HistoryFiniteH:
+      return QString::fromUtf8(t::KindHistoryFiniteH);
+  }
+  return {};
+}
+
+void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
+  toolkit::PopupMenu(*this, {SaveImageItem, CopyImageItem}, event->globalPos());
+}
+
+void PlotForm::SaveImageItemClick() {
+  const QString path = toolkit::GetSaveFileName(
+      this, QString::fromUtf8(t::SaveImageTitle), objectName() + QStringLiteral(".png"),
+      QString::fromUtf8(t::SaveImageFilter));
+  if (!path.isEmpty()) toolkit::SaveImage(plot_.Image(), path);
+}
+
+void PlotForm::CopyImageItemClick() { QGuiApplication::clipboard()->setImage(plot_.Image()); }
 
 TForm2::TForm2(main_window::FieldSet& fields)
     : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2",

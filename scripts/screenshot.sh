@@ -13,4 +13,4 @@ cd "$root"
 cmake --build "$build" --target screenshots
 for pair in "$@"; do mkdir -p "$(dirname "${pair#*=}")"; done
 # A Russian locale, as the program's users have: the decimal comma.
-LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen "$build/main_window/screenshots" "$@"
+LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen "$build/app/screenshots" "$@"

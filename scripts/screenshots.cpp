@@ -1,9 +1,10 @@
 // Renders windows of the program offscreen into PNG files:
 //   screenshots Form1=docs/main_window.png [Form2=docs/form2.png ...]
-// All show one worked example, L = b = D = A0 = 1, x = 0.5, t = 0.1: the main
-// window computed in infinite-h mode, Form2 and Form3 in that mode, Form4 and
-// Form5 after "Ввести h" with h = 1. The client areas are rendered, without
-// the frame, once the window has painted.
+// All show one example whose curves stand clear of the frame, L = 1, b = 5,
+// D = 1, A0 = 1, x = 0.5, t = 0.5: the main window computed in infinite-h
+// mode, Form2 and Form3 in that mode, Form4 and Form5 after "Ввести h" with
+// h = 2. The client areas are rendered, without the frame, once the window
+// has painted.
 
 #include <QDeadlineTimer>
 #include <QImage>
@@ -44,11 +45,11 @@ std::string Decimal(std::string text) {
 
 void EnterWorkedExample(TForm1& form) {
   form.SetText(Control::Edit1, "1");
-  form.SetText(Control::Edit3, "1");
+  form.SetText(Control::Edit3, "5");
   form.SetText(Control::Edit4, "1");
   form.SetText(Control::Edit5, "1");
   form.SetText(Control::Edit6, Decimal("0.5"));
-  form.SetText(Control::Edit7, Decimal("0.1"));
+  form.SetText(Control::Edit7, Decimal("0.5"));
 }
 
 // The mode buttons, as a user presses them; "Ввести h" empties the h field.
@@ -56,7 +57,7 @@ void SetMode(TForm1& form, bool finite) {
   if (form.Edit2->isEnabled() == finite) return;
   if (finite) {
     form.Button4->click();
-    form.SetText(Control::Edit2, "1");
+    form.SetText(Control::Edit2, "2");
   } else {
     form.Button5->click();
   }

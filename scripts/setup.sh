@@ -9,10 +9,14 @@ action=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation2 fontconfig
-          googletest libgtest-dev libbenchmark-dev)
+# The program needs only these; the tests and the benchmark need the rest.
+packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation2 fontconfig)
+testing=OFF
 if [ "$action" = test ]; then
-  packages+=(xvfb xauth clang libclang-rt-14-dev)
+  testing=ON
+  packages+=(googletest libgtest-dev libbenchmark-dev
+             xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool imagemagick
+             x11-utils desktop-file-utils appstream-util clang libclang-rt-14-dev)
 fi
 
 missing=()
@@ -26,15 +30,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing \
+  -DDIFFUSION_BENCH=$testing > "$build/configure.log" ||
+  { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j"$(nproc)"
 
 case "$action" in
   run)
-    exec "$build/main_window/diffusion_calculator"
+    exec "$build/app/diffusion_calculator"
     ;;
   test)
-    # The widget tests run on Qt's offscreen platform: no display needed.
+    # The widget tests run on Qt's offscreen platform; the tests that want an
+    # X server, a window manager and the accessibility bus start their own.
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
     BUILD_DIR=$build bash "$root/scripts/sanitize.sh"
     bash "$root/scripts/fuzz.sh" 30 "$build-fuzz"

@@ -16,7 +16,14 @@ inline constexpr char InvalidOperation[] = "Invalid floating point operation";
 inline constexpr char Overflow[] = "Floating point overflow";
 // An exception that carries no message of its own.
 inline constexpr char Unknown[] = "Unknown error";
+// %1 is the file's name, %2 the system's reason.
+inline constexpr char SaveImageFailed[] = "Не удалось сохранить изображение в файл '%1': %2";
 }  // namespace errors
+
+// The controls' own menus.
+namespace toolkit {
+inline constexpr char Copy[] = "Копировать";
+}  // namespace toolkit
 
 namespace main_window {
 inline constexpr char Caption[] =
@@ -73,6 +80,16 @@ inline constexpr char CheckDndtFiniteH[] = "Проверка: dn/dt = ";
 inline constexpr char CheckD2ndx2FiniteH[] = "         D*d2n/dx2 = ";
 inline constexpr char BoundaryFiniteH[] = "на границе h*(A0*exp(-b*t)-n(L,t)) = ";
 
+// What a screen reader says for each field: its symbol and its meaning.
+inline constexpr char NameL[] = "L= толщина слоя";
+inline constexpr char NameH[] = "h= коэффициент обмена на границе";
+inline constexpr char NameB[] = "b= скорость убывания граничной концентрации";
+inline constexpr char NameD[] = "D= коэффициент диффузии";
+inline constexpr char NameA0[] = "A0= начальная концентрация";
+inline constexpr char NameX[] = "x= расстояние от непроницаемой стенки";
+inline constexpr char NameT[] = "t= время";
+inline constexpr char NameN[] = "N= количество суммируемых членов ряда";
+
 // The progress of a Compute that takes long.
 inline constexpr char Progress[] = "Суммирование членов ряда…";
 inline constexpr char ProgressCancel[] = "Отмена";
@@ -127,6 +144,30 @@ inline constexpr char BuiltProfile[] = "Построен график n = n(x/L)
 inline constexpr char AtTime[] = "для момента времени ";
 inline constexpr char BuiltHistoryInfiniteH[] = "Построен график n = n(t)";
 inline constexpr char BuiltHistoryFiniteH[] = "Построен график n = n(t) ";
+
+// The windows' menu, also under Ctrl+S and Ctrl+C.
+inline constexpr char SaveImage[] = "Сохранить изображение…";
+inline constexpr char CopyImage[] = "Копировать изображение";
+inline constexpr char SaveImageTitle[] = "Сохранить изображение";
+inline constexpr char SaveImageFilter[] = "Изображения PNG (*.png)";
+
+// What a screen reader says about the curve of each window: what it is
+// (numbers as the description shows them), then the range of n/A0 over the
+// points the picture shows.
+inline constexpr char AboutProfileInfiniteH[] = "Профиль концентрации n(x/L) при t = %1, h бесконечно";
+inline constexpr char AboutProfileFiniteH[] = "Профиль концентрации n(x/L) при t = %1, h = %2";
+inline constexpr char AboutHistoryInfiniteH[] =
+    "История концентрации n(t) при x = %1, t от 0 до %2, h бесконечно";
+inline constexpr char AboutHistoryFiniteH[] =
+    "История концентрации n(t) при x = %1, t от 0 до %2, h = %3";
+inline constexpr char AboutRange[] = "%1: n/A0 от %2 до %3";
+inline constexpr char AboutOutside[] = "%1: все точки кривой вне окна";
+// After a paint that failed: the window and no numbers.
+inline constexpr char KindProfileInfiniteH[] = "Профиль концентрации n(x/L), h бесконечно";
+inline constexpr char KindProfileFiniteH[] = "Профиль концентрации n(x/L), конечное h";
+inline constexpr char KindHistoryInfiniteH[] = "История концентрации n(t), h бесконечно";
+inline constexpr char KindHistoryFiniteH[] = "История концентрации n(t), конечное h";
+inline constexpr char AboutNoCurve[] = "%1: кривой нет, построение не удалось";
 }  // namespace plots
 
 }  // namespace texts

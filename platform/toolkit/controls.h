@@ -8,21 +8,30 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace toolkit {
 
 // A label that sizes itself to its text, paints its own background and breaks
 // lines at each carriage return; the caption keeps the carriage returns.
-// Qt's QLabel breaks at line feeds only, hence this one.
+// Qt's QLabel breaks at line feeds only, hence this one. A screen reader
+// reads the caption with line feeds. A selectable label lets the mouse select
+// its text (press and drag, double-click for a word) and copies it: Ctrl+C
+// the selection, its menu's "Копировать" the selection or else all of it.
 class Label : public QWidget {
   Q_OBJECT
 
  public:
   explicit Label(QWidget* parent);
 
+  // Clears the selection when the caption changes.
   void SetCaption(const QString& caption);
   const QString& Caption() const { return caption_; }
+  // The caption with a line feed for each carriage return, as it is read
+  // and copied. An offset into it is the same offset into the caption.
+  QString PlainText() const;
 
   // With auto-size off the label keeps the size it is given.
   void SetAutoSize(bool autoSize);
@@ -32,19 +41,48 @@ class Label : public QWidget {
   void SetTextColor(QColor color);
   QColor TextColor() const;
 
+  void SetSelectable(bool selectable);
+  bool Selectable() const { return selectable_; }
+  // Characters start ... end - 1 of the caption, clamped to it.
+  void SetSelection(int start, int end);
+  int SelectionStart() const { return std::min(anchor_, caret_); }
+  int SelectionEnd() const { return std::max(anchor_, caret_); }
+  QString SelectedText() const;
+
+  // The cell of character `offset` and the offset nearest to `point`, in the
+  // label's coordinates.
+  QRect CharacterRect(int offset) const;
+  int OffsetAt(QPoint point) const;
+
   QSize sizeHint() const override;
 
  protected:
   void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QStringList Lines() const;
+  struct Line {
+    int start;  // offset of its first character
+    QString text;
+  };
+  std::vector<Line> Lines() const;
   int LineHeight() const;
   void AdjustSize();
+  void Select(int anchor, int caret);
+  void CopySelection() const;
+  void CopySelectionOrAll() const;
 
   QString caption_;
   bool auto_size_ = true;
+  bool selectable_ = false;
+  int anchor_ = 0;
+  int caret_ = 0;
 };
 
 // A single-line edit field with a character-typed event: the handler sees each

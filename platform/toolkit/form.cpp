@@ -1,9 +1,16 @@
 #include "form.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
+#include <xcb/xcb.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "appearance.h"
@@ -17,20 +24,116 @@ namespace {
 // makes an 808 x 578 window 800 x 550 inside.
 constexpr QMargins AssumedFrame{4, 24, 4, 4};
 
+xcb_connection_t* X11Connection() {
+  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
+  static const char name[] = "_NET_FRAME_EXTENTS";
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// The frame a window manager has put round `window`, as it states it in the
+// window's _NET_FRAME_EXTENTS (left, right, top, bottom); none before it has
+// framed the window, or without a window manager.
+QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, window, FrameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  QMargins frame;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    frame = QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+  }
+  std::free(reply);
+  return frame;
+}
+
+// Tells a form when the window manager states its frame.
+class FrameExtentsChanges final : public QAbstractNativeEventFilter {
+ public:
+  explicit FrameExtentsChanges(xcb_connection_t* connection) : atom_(FrameExtentsAtom(connection)) {}
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+    if (notify->atom != atom_) return false;
+    // After Qt has seen the event too.
+    if (auto* form = qobject_cast<Form*>(QWidget::find(notify->window))) {
+      QMetaObject::invokeMethod(form, &Form::FitToFrame, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  xcb_atom_t atom_;
+};
+
+void WatchFrameExtents(xcb_connection_t* connection) {
+  static QPointer<QCoreApplication> watching;
+  if (watching == QCoreApplication::instance()) return;
+  watching = QCoreApplication::instance();
+  static FrameExtentsChanges* changes = nullptr;
+  if (!changes) changes = new FrameExtentsChanges(connection);
+  qGuiApp->installNativeEventFilter(changes);
+}
+
 }  // namespace
 
 Form::Form() { setAutoFillBackground(true); }
 
 void Form::SetBounds(int left, int top, int width, int height) {
   bounds_ = QRect(left, top, width, height);
-  move(left, top);  // a top-level position is that of its frame
-  resize(ClientSize());
+  Fit(AssumedFrame);
 }
 
-QSize Form::ClientSize() const {
+// The frame is the platform's once the window is shown. Under X11 it is the
+// window manager's as the manager states it, which it does once it has framed
+// the window; Qt's own measure of it may be taken while the frame is still
+// being built. Fitted to the first frame there is, once: what the user makes
+// of the window afterwards stays. A window manager lets go of the window
+// while it is hidden and frames it again, alike, when it is shown.
+void Form::FitToFrame() {
   const QWindow* window = windowHandle();
-  const QMargins frame = window && window->handle() ? window->frameMargins() : AssumedFrame;
-  return bounds_.size().shrunkBy(frame);
+  if (framed_ || bounds_.isNull() || !isVisible() || !window || !window->handle() ||
+      windowState() != Qt::WindowNoState) {
+    return;
+  }
+  QMargins frame = window->frameMargins();
+  if (xcb_connection_t* connection = X11Connection()) {
+    WatchFrameExtents(connection);
+    frame = FrameExtents(connection, static_cast<xcb_window_t>(window->winId()));
+  }
+  if (frame == fitted_frame_) return;
+  framed_ = !frame.isNull();
+  Fit(frame);
+}
+
+void Form::Fit(const QMargins& frame) {
+  fitted_frame_ = frame;
+  const QSize client = bounds_.size().shrunkBy(frame);
+  if (X11Connection()) {
+    // Only ever the client area's geometry, in one request: a window manager
+    // may join a resize with the frame position that follows it and read the
+    // position as the client area's.
+    setGeometry(QRect(bounds_.topLeft() + QPoint(frame.left(), frame.top()), client));
+    return;
+  }
+  resize(client);
+  // A resize passes the position on as the client area's; the frame's again.
+  if (QWindow* window = windowHandle(); window && window->handle()) {
+    window->setFramePosition(bounds_.topLeft());
+  } else {
+    move(bounds_.topLeft());  // a top-level position is that of its frame
+  }
 }
 
 void Form::SetColor(QColor color) { SetPaletteColor(*this, QPalette::Window, color); }
@@ -39,9 +142,11 @@ void Form::SetTextColor(QColor color) { SetPaletteColor(*this, QPalette::WindowT
 QColor Form::TextColor() const { return palette().color(QPalette::Active, QPalette::WindowText); }
 
 void Form::Show() {
+  const bool shown = isVisible();
   show();
   raise();
   activateWindow();
+  if (shown) update();
 }
 
 void Form::changeEvent(QEvent* event) {
@@ -73,14 +178,7 @@ void Form::paintEvent(QPaintEvent*) {
 
 void Form::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The frame is known once the platform window exists; keep the outer size.
-  // The resize passes the position on as the client area's, hence the frame
-  // position again.
-  if (!placed_ && !bounds_.isNull() && windowHandle()) {
-    placed_ = true;
-    resize(ClientSize());
-    windowHandle()->setFramePosition(bounds_.topLeft());
-  }
+  FitToFrame();
 }
 
 }  // namespace toolkit

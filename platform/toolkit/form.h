@@ -21,7 +21,9 @@ class Form : public QWidget {
   Form();
 
   // Left and top of the outer frame on the screen; width and height of the
-  // whole window, frame and title bar included.
+  // whole window, frame and title bar included. The frame a window manager
+  // adds is known only once the window is shown; the client area is fitted
+  // to it then.
   void SetBounds(int left, int top, int width, int height);
 
   void SetColor(QColor color);
@@ -29,8 +31,13 @@ class Form : public QWidget {
   void SetTextColor(QColor color);
   QColor TextColor() const;
 
-  // Makes the window visible and brings it to the front, active.
+  // Makes the window visible and brings it to the front, active; a window
+  // already visible is painted again, as showing it paints it.
   void Show();
+
+  // Fits the client area so that the outer frame has the bounds, once the
+  // platform knows the frame.
+  void FitToFrame();
 
  protected:
   // Each time the window becomes the active one.
@@ -49,10 +56,14 @@ class Form : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QSize ClientSize() const;
+  void Fit(const QMargins& frame);
 
   QRect bounds_;
-  bool placed_ = false;
+  // The frame the client area was last fitted to, and whether that was the
+  // platform's.
+  QMargins fitted_frame_;
+  bool framed_ = false;
+
   QImage image_;
   std::optional<std::string> paint_failure_;
 };

@@ -1,11 +1,19 @@
 // The plot windows in the assembled program, driven from the main window as
 // a user does: fields typed, buttons clicked, the windows grabbed.
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -14,6 +22,7 @@
 #include "controls.h"
 #include "eigenvalue.h"
 #include "error_report.h"
+#include "files.h"
 #include "fpu.h"
 #include "number_text.h"
 #include "series.h"
@@ -123,6 +132,31 @@ QString ExecutableName() {
 // Long enough for queued reports and the repaints they cause to run.
 void Settle() { QTest::qWait(100); }
 
+// What the save dialog was asked, and the name it gives back.
+struct SaveDialog {
+  QString answer;
+  QWidget* parent = nullptr;
+  QString title, name, filter;
+  int asked = 0;
+};
+
+// The picture the window shows left of Label1, which starts at x = 550.
+QImage LeftOfLabel1(const QImage& image) { return image.copy(0, 0, 540, 550); }
+
+// Opens the window's context menu and clicks its item `index`.
+bool ClickMenuItem(QWidget& window, int index, QStringList& items) {
+  const QPoint at(300, 300);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
+  QApplication::sendEvent(&window, &request);
+  if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 5000))
+    return false;
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  items.clear();
+  for (const QAction* item : menu->actions()) items << item->text();
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(index)).center());
+  return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+}
+
 class PaintCounter : public QObject {
  public:
   explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
@@ -149,6 +183,15 @@ class Program {
     separator_ = number_text::DecimalSeparator();
     number_text::SetDecimalSeparator(',');
     previous_ = toolkit::SetErrorPresenter([this](QMessageBox& box) { Present(box); });
+    previousDialog_ = toolkit::SetSaveFileDialog(
+        [this](QWidget* parent, const QString& title, const QString& name, const QString& filter) {
+          ++dialog.asked;
+          dialog.parent = parent;
+          dialog.title = title;
+          dialog.name = name;
+          dialog.filter = filter;
+          return dialog.answer;
+        });
     forms_ = main_window::CreateForms();
     toolkit::Application::Instance()->SetMainForm(*forms_.Form1);
     forms_.Form1->Show();
@@ -159,6 +202,8 @@ class Program {
     forms_ = {};
     reports.clear();
     toolkit::SetErrorPresenter(previous_);
+    toolkit::SetSaveFileDialog(previousDialog_);
+    dialog = {};
     number_text::SetDecimalSeparator(separator_);
   }
 
@@ -197,7 +242,14 @@ class Program {
     return QTest::qWaitForWindowExposed(&Plot(window));
   }
 
+  // Makes the main window the active one, as a click on it does.
+  bool ActivateMain() {
+    Form1().activateWindow();
+    return QTest::qWaitForWindowActive(&Form1());
+  }
+
   QList<Report> reports;
+  SaveDialog dialog;
 
  private:
   void Present(QMessageBox& box) {
@@ -213,6 +265,7 @@ class Program {
   main_window::Forms forms_;
   char separator_ = '.';
   toolkit::ErrorPresenter previous_;
+  toolkit::SaveFileDialog previousDialog_;
 };
 
 }  // namespace
@@ -501,6 +554,232 @@ class PlotWindowsTest : public QObject {
     Settle();
     QVERIFY(plot.Label1->Caption().endsWith("t=0,2"));
     QCOMPARE(counter.paints, 3);
+  }
+
+  // A window already open, brought to the front by its button or activated,
+  // paints from the texts of that moment: the new curve and description, or
+  // the error of the new texts, reported once.
+  void broughtToFrontPaintsTheCurrentTexts_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<Texts>("changes");
+    QTest::addColumn<QString>("how");    // "button" or "activation"
+    QTest::addColumn<QString>("error");  // empty: a new curve
+    QTest::addColumn<int>("line");       // of the new description, and its text
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Form2 b=2, button") << Window::Form2 << Texts{{"Edit3", "2"}} << "button" << ""
+                                       << 16 << "b=2";
+    QTest::newRow("Form3 t=0,2, activation") << Window::Form3 << Texts{{"Edit7", "0,2"}}
+                                             << "activation" << "" << 19 << "t=0,2";
+    QTest::newRow("Form4 h=2, button") << Window::Form4 << Texts{{"Edit2", "2"}} << "button" << ""
+                                       << 19 << "h=2";
+    QTest::newRow("Form4 h=0, button") << Window::Form4 << Texts{{"Edit2", "0"}} << "button"
+                                       << "Invalid floating point operation." << 0 << "";
+    QTest::newRow("Form5 t empty, activation") << Window::Form5 << Texts{{"Edit7", ""}}
+                                               << "activation"
+                                               << "'' is not a valid floating point value." << 0 << "";
+  }
+  void broughtToFrontPaintsTheCurrentTexts() {
+    QFETCH(Window, window);
+    QFETCH(Texts, changes);
+    QFETCH(QString, how);
+    QFETCH(QString, error);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QVERIFY(program_.Enter(window, WorkedExample(window)));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    Settle();
+    const QString description = plot.Label1->Caption();
+    const QImage before = plot.Picture().copy();
+
+    const auto bringToFront = [&] {
+      QVERIFY(program_.ActivateMain());
+      if (how == "button") {
+        QTest::mouseClick(Profile(window) ? program_.Form1().Button2 : program_.Form1().Button3,
+                          Qt::LeftButton);
+      } else {
+        plot.activateWindow();
+      }
+      QVERIFY(QTest::qWaitForWindowActive(&plot));
+      Settle();
+    };
+    QVERIFY(program_.ActivateMain());
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+      QVERIFY(program_.Retype(change.key(), change.value()));
+    }
+    Settle();
+    QCOMPARE(plot.Label1->Caption(), description);
+    bringToFront();
+    if (QTest::currentTestFailed()) return;
+
+    if (error.isEmpty()) {
+      QTRY_COMPARE(plot.Label1->Caption().split(QChar(u'\r')).value(line - 1), text);
+      QVERIFY(plot.Picture() != before);
+      QCOMPARE(program_.reports.size(), 0);
+      return;
+    }
+    QTRY_COMPARE(program_.reports.size(), 1);
+    QCOMPARE(program_.reports[0].text, error);
+    QCOMPARE(plot.Label1->Caption(), description);
+    // The same texts again: the kept failure, not reported again.
+    bringToFront();
+    QCOMPARE(program_.reports.size(), 1);
+  }
+
+  // The window's menu and Ctrl+S save its picture, 800 x 550 pixel for pixel,
+  // as PNG to the file the dialog gives; the menu and Ctrl+C copy it.
+  void pictureSavedAndCopied_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Form2 menu, save") << Window::Form2 << "menu save";
+    QTest::newRow("Form2 Ctrl+S") << Window::Form2 << "Ctrl+S";
+    QTest::newRow("Form5 menu, copy") << Window::Form5 << "menu copy";
+    QTest::newRow("Form5 Ctrl+C") << Window::Form5 << "Ctrl+C";
+  }
+  void pictureSavedAndCopied() {
+    QFETCH(Window, window);
+    QFETCH(QString, how);
+    QVERIFY(program_.Enter(window, WorkedExample(window)));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const QImage picture = plot.Picture();
+    QCOMPARE(picture.size(), QSize(800, 550));
+    QCOMPARE(LeftOfLabel1(Picture(plot)), LeftOfLabel1(picture));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    program_.dialog.answer = folder.filePath("plot.png");
+    QGuiApplication::clipboard()->setText("before");
+    QStringList items;
+    if (how == "menu save" || how == "menu copy") {
+      QVERIFY(ClickMenuItem(plot, how == "menu save" ? 0 : 1, items));
+      QCOMPARE(items, QStringList({"Сохранить изображение…", "Копировать изображение"}));
+    } else {
+      QTest::keyClick(&plot, how == "Ctrl+S" ? Qt::Key_S : Qt::Key_C, Qt::ControlModifier);
+    }
+    Settle();
+    QCOMPARE(program_.reports.size(), 0);
+
+    if (how.contains("copy") || how == "Ctrl+C") {
+      QCOMPARE(program_.dialog.asked, 0);
+      QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+      return;
+    }
+    QCOMPARE(program_.dialog.asked, 1);
+    QCOMPARE(program_.dialog.parent, &plot);
+    QCOMPARE(program_.dialog.title, "Сохранить изображение");
+    QCOMPARE(program_.dialog.name, plot.objectName() + ".png");
+    QCOMPARE(program_.dialog.filter, "Изображения PNG (*.png)");
+    QImage saved;
+    QVERIFY(saved.load(program_.dialog.answer, "PNG"));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), picture);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+  }
+
+  // A save that cannot write reports the system's reason once; nothing is
+  // left behind, and the window still shows, saves and paints.
+  void failedSaveReportedOnce() {
+    QVERIFY(program_.Enter(Window::Form3, WorkedExample(Window::Form3)));
+    QVERIFY(program_.Open(Window::Form3));
+    PlotForm& plot = program_.Plot(Window::Form3);
+    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const QString description = plot.Label1->Caption();
+    const QImage picture = plot.Picture().copy();
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString missing = folder.filePath("missing/Form3.png");
+    program_.dialog.answer = missing;
+    QTest::keyClick(&plot, Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(program_.reports.size(), 1);
+    QCOMPARE(program_.reports[0].title, ExecutableName());
+    QCOMPARE(program_.reports[0].text,
+             QString("Не удалось сохранить изображение в файл '%1': %2.")
+                 .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QVERIFY(!QFileInfo::exists(folder.filePath("missing")));
+
+    plot.repaint();
+    Settle();
+    QCOMPARE(program_.reports.size(), 1);
+    QCOMPARE(plot.Label1->Caption(), description);
+    QCOMPARE(plot.Picture(), picture);
+    program_.dialog.answer = folder.filePath("Form3.png");
+    QTest::keyClick(&plot, Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(program_.reports.size(), 1);
+    QImage saved;
+    QVERIFY(saved.load(program_.dialog.answer, "PNG"));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), picture);
+  }
+
+  // A cancelled dialog saves nothing and reports nothing.
+  void cancelledSaveDoesNothing() {
+    QVERIFY(program_.Enter(Window::Form2, WorkedExample(Window::Form2)));
+    QVERIFY(program_.Open(Window::Form2));
+    PlotForm& plot = program_.Plot(Window::Form2);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir::setCurrent(folder.path()));
+    program_.dialog.answer.clear();
+    QTest::keyClick(&plot, Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
+    QCOMPARE(program_.dialog.asked, 1);
+    QCOMPARE(program_.reports.size(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+  }
+
+  // The window tells screen readers what its curve shows: the window, its
+  // numbers and the range of n/A0 over the points drawn; after a failed paint
+  // that there is no curve.
+  void accessibleDescriptionOfTheCurve_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<Texts>("changes");
+    QTest::addColumn<QString>("about");  // %1, %2: the range, from the points
+    QTest::newRow("Form2") << Window::Form2 << Texts{}
+                           << "Профиль концентрации n(x/L) при t = 0,1, h бесконечно: n/A0 от %1 до %2";
+    QTest::newRow("Form3 x=1,5 clamped")
+        << Window::Form3 << Texts{{"Edit6", "1,5"}}
+        << "История концентрации n(t) при x = 1, t от 0 до 0,1, h бесконечно: n/A0 от %1 до %2";
+    QTest::newRow("Form4 h=2") << Window::Form4 << Texts{{"Edit2", "2"}}
+                               << "Профиль концентрации n(x/L) при t = 0,1, h = 2: n/A0 от %1 до %2";
+    QTest::newRow("Form5 t=0,3") << Window::Form5 << Texts{{"Edit7", "0,3"}}
+                                 << "История концентрации n(t) при x = 0,5, t от 0 до 0,3, h = 1: "
+                                    "n/A0 от %1 до %2";
+    QTest::newRow("Form2 t empty") << Window::Form2 << Texts{{"Edit7", ""}}
+                                   << "Профиль концентрации n(x/L), h бесконечно: кривой нет, "
+                                      "построение не удалось";
+    QTest::newRow("Form5 t=0") << Window::Form5 << Texts{{"Edit7", "0"}}
+                               << "История концентрации n(t), конечное h: кривой нет, "
+                                  "построение не удалось";
+  }
+  void accessibleDescriptionOfTheCurve() {
+    QFETCH(Window, window);
+    QFETCH(Texts, changes);
+    QFETCH(QString, about);
+    const Texts texts = WorkedExample(window, changes);
+    QVERIFY(program_.Enter(window, texts));
+    QVERIFY(program_.Open(window));
+    PlotForm& plot = program_.Plot(window);
+    QTRY_VERIFY(!plot.accessibleDescription().isEmpty());
+    if (!about.contains("%1")) {
+      QCOMPARE(plot.accessibleDescription(), about);
+      return;
+    }
+    // These curves fall or rise all along: their ends are their extremes.
+    const int last = Finite(window) ? 500 : 1000;
+    const int first = PlottedPoint(window, texts, 0).y(), end = PlottedPoint(window, texts, last).y();
+    const auto value = [](int y) { return QString::number((520 - y) / 500.0).replace('.', ','); };
+    QCOMPARE(plot.accessibleDescription(),
+             about.arg(value(std::max(first, end)), value(std::min(first, end))));
+    QCOMPARE(plot.accessibleDescription(),
+             QAccessible::queryAccessibleInterface(&plot)->text(QAccessible::Description));
   }
 
  private:

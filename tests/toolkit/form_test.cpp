@@ -88,6 +88,21 @@ class FormTest : public QObject {
     QCOMPARE(shown.pixelColor(10, 10), QColor(0xF0, 0xF0, 0xF0));
   }
 
+  // Shown again while it is visible, a form is painted again: its picture
+  // may depend on what changed elsewhere meanwhile.
+  void showingAVisibleFormPaintsItAgain() {
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTRY_VERIFY(form_->paints > 0);
+    other_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(other_.get()));
+    QTest::qWait(50);
+    const int paints = form_->paints;
+    form_->Show();
+    QTRY_VERIFY(form_->paints > paints);
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
   void closingAFormHidesIt() {
     toolkit::Application::Instance()->SetMainForm(*form_);
     form_->Show();

@@ -1,0 +1,70 @@
+// The program: the five windows, the main one shown, until it closes.
+//
+// A request to end from outside (SIGTERM at logout or from a service manager,
+// SIGINT, SIGHUP) closes the main window as the user would, so that a running
+// Compute is cancelled and the program returns 0 from its event loop. The
+// signal handler only writes a byte to a pipe; the event loop reads it.
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "application.h"
+#include "startup.h"
+
+namespace {
+
+constexpr int EndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int endPipe[2] = {-1, -1};
+
+extern "C" void OnEndSignal(int) {
+  const int saved = errno;
+  const char byte = 0;
+  // Non-blocking: a full pipe already holds a request.
+  if (write(endPipe[1], &byte, 1) < 0) {
+  }
+  errno = saved;
+}
+
+// Before the application object, so that a request during start-up is kept
+// in the pipe until the event loop runs. False if the pipe cannot be made:
+// the signals then keep their default action.
+bool CatchEndSignals() {
+  if (pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action = {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : EndSignals) sigaction(signal, &action, nullptr);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool catching = CatchEndSignals();
+  toolkit::Application application(argc, argv);
+  // Matches the windows to the desktop entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(DIFFUSION_APP_ID));
+  QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(DIFFUSION_APP_ID)));
+  const main_window::Forms forms = main_window::CreateForms();
+
+  QSocketNotifier* endRequests = nullptr;
+  if (catching) {
+    endRequests = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(endRequests, &QSocketNotifier::activated, forms.Form1.get(), [&forms] {
+      char bytes[16];
+      while (read(endPipe[0], bytes, sizeof bytes) > 0) {
+      }
+      forms.Form1->close();
+    });
+  }
+  return application.Run(*forms.Form1);
+}

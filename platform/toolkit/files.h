@@ -1,0 +1,29 @@
+#pragma once
+
+// Saving to a file the user chooses.
+
+#include <QString>
+
+#include <functional>
+
+class QImage;
+class QWidget;
+
+namespace toolkit {
+
+// Asks for the name of the file to save to, offering `name`; empty when the
+// user cancels. The default is the standard QFileDialog::getSaveFileName;
+// tests replace it so as not to block. Returns the previous dialog.
+using SaveFileDialog = std::function<QString(QWidget* parent, const QString& title,
+                                             const QString& name, const QString& filter)>;
+SaveFileDialog SetSaveFileDialog(SaveFileDialog dialog);
+
+QString GetSaveFileName(QWidget* parent, const QString& title, const QString& name,
+                        const QString& filter);
+
+// Writes `image` to `path` as PNG. The file is replaced only once the whole
+// image is written; a failure throws with the system's reason and leaves the
+// file as it was.
+void SaveImage(const QImage& image, const QString& path);
+
+}  // namespace toolkit

@@ -1,0 +1,2 @@
+# A test that cannot run here: fails with the reason.
+message(FATAL_ERROR "${MESSAGE}")

@@ -1,0 +1,140 @@
+// The windows under a window manager, which adds its own frame once a window
+// is shown: left, top, width and height of every window are still those of
+// its outer frame. Run on an X server with a window manager (the `_wm` test).
+
+#include <QTest>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "fixture.h"
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+bool RootHas(xcb_connection_t* connection, xcb_atom_t property, xcb_atom_t type) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, property, type, 0, 1), nullptr);
+  const bool has = reply && xcb_get_property_value_length(reply) > 0;
+  std::free(reply);
+  return has;
+}
+
+// Whether a window manager runs on the display and has said what it
+// supports, the frame extents among it, which Qt reads when it starts.
+bool WindowManagerRuns(xcb_connection_t* connection) {
+  return RootHas(connection, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW) &&
+         RootHas(connection, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+}
+
+QString Text(const QRect& r) {
+  return QStringLiteral("%1, %2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The window manager is started next to the test; Qt should find it running.
+bool WaitForWindowManager(std::chrono::seconds bound) {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  bool runs = false;
+  if (!xcb_connection_has_error(connection)) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!(runs = WindowManagerRuns(connection)) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  xcb_disconnect(connection);
+  return runs;
+}
+
+}  // namespace
+
+class WindowManagerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(fixture_.Start(',')); }
+  void cleanup() { fixture_.Stop(); }
+
+  // The frame is the window manager's, and the outer rectangle the layout's;
+  // again after the window has been closed and shown.
+  void outerFrameIsTheLayouts_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QRect>("frame");
+    QTest::newRow("Form1") << 1 << QRect(-4, -4, 808, 578);
+    QTest::newRow("Form2") << 2 << QRect(-4, -2, 808, 578);
+    QTest::newRow("Form3") << 3 << QRect(-4, -4, 808, 578);
+    QTest::newRow("Form4") << 4 << QRect(-4, -4, 808, 578);
+    QTest::newRow("Form5") << 5 << QRect(-4, -4, 808, 578);
+  }
+  void outerFrameIsTheLayouts() {
+    QFETCH(int, number);
+    QFETCH(QRect, frame);
+    toolkit::Form* forms[] = {fixture_.forms.Form1.get(), fixture_.forms.Form2.get(),
+                              fixture_.forms.Form3.get(), fixture_.forms.Form4.get(),
+                              fixture_.forms.Form5.get()};
+    toolkit::Form& form = *forms[number - 1];
+    for (int shown = 1; shown <= 2; ++shown) {
+      form.Show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      const auto fitted = [&] {
+        const QMargins margins = form.windowHandle()->frameMargins();
+        return !margins.isNull() && form.size() == frame.size().shrunkBy(margins) &&
+               form.frameGeometry() == frame;
+      };
+      QTRY_VERIFY2(fitted(), qPrintable(QStringLiteral("shown %1 time(s): frame %2, client %3")
+                                            .arg(shown)
+                                            .arg(Text(form.frameGeometry()), Text(form.geometry()))));
+      if (number == 1) break;
+      QVERIFY(form.close());
+      QVERIFY(!form.isVisible());
+    }
+  }
+
+  // A plot window keeps room for its whole 800 x 550 picture.
+  void plotPictureFits() {
+    plots::PlotForm& plot = *fixture_.forms.Form3;
+    plot.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QTRY_COMPARE(plot.frameGeometry(), QRect(-4, -4, 808, 578));
+    QVERIFY(plot.width() >= plot.Picture().width());
+    QVERIFY(plot.height() >= plot.Picture().height());
+  }
+
+  // Once fitted, the size the user gives a window stays.
+  void resizeAfterwardsStays() {
+    main_window::TForm1& form = fixture_.Form1();
+    QTRY_COMPARE(form.frameGeometry(), QRect(-4, -4, 808, 578));
+    form.resize(600, 400);
+    QTRY_COMPARE(form.size(), QSize(600, 400));
+    QTest::qWait(200);
+    QCOMPARE(form.size(), QSize(600, 400));
+  }
+
+ private:
+  Fixture fixture_;
+};
+
+int main(int argc, char** argv) {
+  if (!WaitForWindowManager(std::chrono::seconds(10))) {
+    std::fprintf(stderr, "no window manager on the display within 10 s\n");
+    return 1;
+  }
+  toolkit::Application application(argc, argv);
+  application.setAttribute(Qt::AA_Use96Dpi, true);
+  WindowManagerTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_manager_test.moc"
