@@ -34,7 +34,10 @@ mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing \
   -DDIFFUSION_BENCH=$testing > "$build/configure.log" ||
   { cat "$build/configure.log" >&2; exit 1; }
-cmake --build "$build" -j"$(nproc)"
+# Running needs the program only; the tests want everything.
+targets=()
+[ "$action" = run ] && targets=(--target diffusion_calculator)
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 
 case "$action" in
   run)
