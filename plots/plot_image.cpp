@@ -110,6 +110,7 @@ PaintOutcome PlotImage::Paint(FieldSet& form) {
     for (const auto& [control, text] : written_) form.SetText(control, text);
     PaintOutcome kept = last_;
     kept.report = false;
+    kept.drawn = false;
     return kept;
   }
 
@@ -119,6 +120,7 @@ PaintOutcome PlotImage::Paint(FieldSet& form) {
   written_.clear();
   RecordingFields recording(form, reading.texts, written_);
   PaintOutcome outcome;
+  outcome.drawn = true;
   // The paint's errors stop here so that the window can show what was drawn
   // before them and report them once, after the paint.
   try {

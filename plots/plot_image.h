@@ -30,6 +30,7 @@ struct PaintOutcome {
   std::string description;  // the text for Label1, when succeeded
   std::string error;        // the message of the failure, when not
   bool report = false;      // report `error` once the paint is over
+  bool drawn = false;       // drawn anew, not the kept picture
 };
 
 class PlotImage {

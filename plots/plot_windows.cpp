@@ -73,10 +73,12 @@ void PlotForm::FormActivate() { update(); }
 void PlotForm::FormPaint() {
   const PaintOutcome outcome = plot_.Paint(Fields());
   SetImage(plot_.Image());
-  const QString about = outcome.succeeded
-                            ? About()
-                            : QString::fromUtf8(t::AboutNoCurve).arg(Kind());
-  if (accessibleDescription() != about) setAccessibleDescription(about);
+  // The kept picture has the description it had.
+  if (outcome.drawn) {
+    const QString about =
+        outcome.succeeded ? About() : QString::fromUtf8(t::AboutNoCurve).arg(Kind());
+    if (accessibleDescription() != about) setAccessibleDescription(about);
+  }
   if (outcome.succeeded) {
     Label1->SetCaption(QString::fromStdString(outcome.description));
   } else if (outcome.report) {
