@@ -6,7 +6,7 @@ import pyatspi
 
 import desktop
 from desktop import check, wait_equal, wait_until
-from program import (FIELD_NAMES, FIELD_ROLES, LABEL_ROLES, WORKED_EXAMPLE, Program, children, descendants,
+from program import (FIELD_NAMES, FIELD_ROLES, LABEL_ROLES, Program, children, descendants,
                      shown_text, text_of)
 
 BUTTONS = ("Compute", "ProfilePlot", "HistoryPlot", "EnterH", "BackToInfiniteH")
@@ -66,12 +66,7 @@ def plot_descriptions(d, expect, state):
     texts = program.texts
     program.click(program.field("Edit1"))
     program.wait_focus("Edit1")
-    keys = []
-    for text in WORKED_EXAMPLE.values():
-        keys += [*desktop.typed_keys(text), "Return"]
-    d.key(*keys)
-    wait_equal(lambda: {edit: program.fields()[edit] for edit in WORKED_EXAMPLE}, WORKED_EXAMPLE,
-               "the fields to read what was typed")
+    program.type_worked_example()
     for finite, button, form in ((False, "ProfilePlot", "Form2"), (False, "HistoryPlot", "Form3"),
                                  (True, "ProfilePlot", "Form4"), (True, "HistoryPlot", "Form5")):
         if finite and not program.finite_h():

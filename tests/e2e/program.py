@@ -6,7 +6,7 @@ import os
 
 import pyatspi
 
-from desktop import ACTION_TIMEOUT, Failure, TimedOut, check, wait_equal, wait_until
+from desktop import ACTION_TIMEOUT, Failure, TimedOut, check, typed_keys, wait_equal, wait_until
 
 FIELD_NAMES = {
     "Edit1": "L= толщина слоя",
@@ -143,6 +143,16 @@ class Program:
         self.desktop.key("End", *["BackSpace"] * len(old))
         self.desktop.type(text)
         wait_until(lambda: text_of(self.field(edit)) == text, f"{edit} to read {text!r}")
+
+    def type_worked_example(self):
+        """Types L, b, D, x, t with Enter after each, from where the focus is;
+        the last Enter computes."""
+        keys = []
+        for text in WORKED_EXAMPLE.values():
+            keys += [*typed_keys(text), "Return"]
+        self.desktop.key(*keys)
+        wait_equal(lambda: {edit: self.fields()[edit] for edit in WORKED_EXAMPLE}, WORKED_EXAMPLE,
+                   "the fields to read what was typed")
 
     def wait_focus(self, edit):
         wait_until(lambda: has_state(self.field(edit), pyatspi.STATE_FOCUSED), f"the focus in {edit}")

@@ -20,12 +20,7 @@ def start_up(d, expect, state):
 def compute_infinite_h(d, expect, state):
     program = state["program"]
     # Enter walks L, b, D, x, t and computes from t.
-    keys = []
-    for text in WORKED_EXAMPLE.values():
-        keys += [*desktop.typed_keys(text), "Return"]
-    d.key(*keys)
-    wait_equal(lambda: {edit: program.fields()[edit] for edit in WORKED_EXAMPLE}, WORKED_EXAMPLE,
-               "the fields to read what was typed")
+    program.type_worked_example()
     program.wait_results(expect.compute(False, program.fields()), "the result of the worked example")
 
     # At the boundary, beyond it (x is clamped to L), and back inside.

@@ -242,6 +242,12 @@ class Program {
     return QTest::qWaitForWindowExposed(&Plot(window));
   }
 
+  // Enter and Open, then waits for the paint that writes the description.
+  bool ShowCurve(Window window, const Texts& texts) {
+    if (!Enter(window, texts) || !Open(window)) return false;
+    return QTest::qWaitFor([&] { return !Plot(window).Label1->Caption().isEmpty(); }, 5000);
+  }
+
   // Makes the main window the active one, as a click on it does.
   bool ActivateMain() {
     Form1().activateWindow();
@@ -312,10 +318,8 @@ class PlotWindowsTest : public QObject {
     QFETCH(Window, window);
     QFETCH(QStringList, values);
     const Texts texts = WorkedExample(window);
-    QVERIFY(program_.Enter(window, texts));
-    QVERIFY(program_.Open(window));
+    QVERIFY(program_.ShowCurve(window, texts));
     PlotForm& plot = program_.Plot(window);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     for (PlotForm* other : program_.Plots()) {
       QCOMPARE(other->isVisible(), other == &plot);
     }
@@ -343,10 +347,8 @@ class PlotWindowsTest : public QObject {
   }
   void flatLineWithoutDecay() {
     QFETCH(Window, window);
-    QVERIFY(program_.Enter(window, WorkedExample(window, {{"Edit3", "0"}})));
-    QVERIFY(program_.Open(window));
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window, {{"Edit3", "0"}})));
     PlotForm& plot = program_.Plot(window);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     const QImage picture = Picture(plot);
     for (int x = 40; x <= 540; ++x)
       QVERIFY2(picture.pixel(x, 20) == Black, qPrintable(QString::number(x)));
@@ -380,10 +382,8 @@ class PlotWindowsTest : public QObject {
     QFETCH(QString, shown);
     QFETCH(QString, line18);
     TForm1& form1 = program_.Form1();
-    QVERIFY(program_.Enter(window, WorkedExample(window, {{"Edit6", typed}})));
-    QVERIFY(program_.Open(window));
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window, {{"Edit6", typed}})));
     PlotForm& plot = program_.Plot(window);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     Settle();
     QCOMPARE(form1.Edit6->text(), shown);
     QCOMPARE(plot.Label1->Caption().split(QChar(u'\r')).value(17), line18);
@@ -514,10 +514,8 @@ class PlotWindowsTest : public QObject {
     QFETCH(Window, window);
     QFETCH(QString, button);
     QFETCH(QString, error);
-    QVERIFY(program_.Enter(window, WorkedExample(window)));
-    QVERIFY(program_.Open(window));
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
     PlotForm& plot = program_.Plot(window);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     Settle();
     const QString description = plot.Label1->Caption();
 
@@ -539,10 +537,8 @@ class PlotWindowsTest : public QObject {
   // Label1 set to the text it has causes no further paint; a changed text
   // causes one more.
   void sameDescriptionNoFurtherPaint() {
-    QVERIFY(program_.Enter(Window::Form2, WorkedExample(Window::Form2)));
-    QVERIFY(program_.Open(Window::Form2));
+    QVERIFY(program_.ShowCurve(Window::Form2, WorkedExample(Window::Form2)));
     PlotForm& plot = program_.Plot(Window::Form2);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     Settle();
     PaintCounter counter(plot);
     plot.repaint();
@@ -585,10 +581,8 @@ class PlotWindowsTest : public QObject {
     QFETCH(QString, error);
     QFETCH(int, line);
     QFETCH(QString, text);
-    QVERIFY(program_.Enter(window, WorkedExample(window)));
-    QVERIFY(program_.Open(window));
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
     PlotForm& plot = program_.Plot(window);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     Settle();
     const QString description = plot.Label1->Caption();
     const QImage before = plot.Picture().copy();
@@ -640,10 +634,8 @@ class PlotWindowsTest : public QObject {
   void pictureSavedAndCopied() {
     QFETCH(Window, window);
     QFETCH(QString, how);
-    QVERIFY(program_.Enter(window, WorkedExample(window)));
-    QVERIFY(program_.Open(window));
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
     PlotForm& plot = program_.Plot(window);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     QVERIFY(QTest::qWaitForWindowActive(&plot));
     const QImage picture = plot.Picture();
     QCOMPARE(picture.size(), QSize(800, 550));
@@ -682,10 +674,8 @@ class PlotWindowsTest : public QObject {
   // A save that cannot write reports the system's reason once; nothing is
   // left behind, and the window still shows, saves and paints.
   void failedSaveReportedOnce() {
-    QVERIFY(program_.Enter(Window::Form3, WorkedExample(Window::Form3)));
-    QVERIFY(program_.Open(Window::Form3));
+    QVERIFY(program_.ShowCurve(Window::Form3, WorkedExample(Window::Form3)));
     PlotForm& plot = program_.Plot(Window::Form3);
-    QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
     QVERIFY(QTest::qWaitForWindowActive(&plot));
     const QString description = plot.Label1->Caption();
     const QImage picture = plot.Picture().copy();

@@ -1,14 +1,17 @@
 #pragma once
 
-// What the plot tests share: each window's font, its blank client area, the
-// frame alone, and a paint straight onto a blank image.
+// What the plot tests share: the fields of a plot, each window's font, its
+// blank client area, the frame alone, and a paint straight onto a blank image.
 
 #include <QFont>
 #include <QImage>
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "canvas.h"
 #include "field_set.h"
@@ -18,6 +21,33 @@
 #include "plot_paint.h"
 
 namespace paint_fixture {
+
+// The eight texts a paint reads, and every text it writes, in order.
+class Fields final : public main_window::FieldSet {
+ public:
+  std::map<main_window::Control, std::string> texts;
+  std::vector<std::pair<main_window::Control, std::string>> written;
+
+  std::string Text(main_window::Control control) const override { return texts.at(control); }
+  void SetText(main_window::Control control, const std::string& text) override {
+    texts[control] = text;
+    written.emplace_back(control, text);
+  }
+};
+
+using Overrides = std::map<main_window::Control, std::string>;
+
+// L = b = D = A0 = 1, x = 0.5, t = 0.1, h = 1, N = 100000 (a plot the unit
+// case draws inside the square), and the changes.
+inline Fields Unit(const Overrides& overrides = {}) {
+  using main_window::Control;
+  Fields f;
+  f.texts = {{Control::Edit1, "1"},   {Control::Edit2, "1"},     {Control::Edit3, "1"},
+             {Control::Edit4, "1"},   {Control::Edit5, "1"},     {Control::Edit6, "0.5"},
+             {Control::Edit7, "0.1"}, {Control::Edit8, "100000"}};
+  for (const auto& [control, text] : overrides) f.texts[control] = text;
+  return f;
+}
 
 inline bool IsProfile(plots::PlotKind kind) {
   return kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;

@@ -36,24 +36,8 @@ Q_DECLARE_METATYPE(Plot)
 
 namespace {
 
-using Overrides = std::map<Control, std::string>;
-
-class Fields final : public main_window::FieldSet {
- public:
-  std::map<Control, std::string> texts;
-  std::string Text(Control control) const override { return texts.at(control); }
-  void SetText(Control control, const std::string& text) override { texts[control] = text; }
-};
-
-// L = b = D = A0 = 1, x = 0.5, t = 0.1, h = 1, and the changes.
-Fields Texts(const Overrides& overrides) {
-  Fields f;
-  f.texts = {{Control::Edit1, "1"},   {Control::Edit2, "1"},     {Control::Edit3, "1"},
-             {Control::Edit4, "1"},   {Control::Edit5, "1"},     {Control::Edit6, "0.5"},
-             {Control::Edit7, "0.1"}, {Control::Edit8, "100000"}};
-  for (const auto& [control, text] : overrides) f.texts[control] = text;
-  return f;
-}
+using paint_fixture::Fields;
+using paint_fixture::Overrides;
 
 literal::PlotInputs Inputs(const Fields& f) {
   const auto real = [&f](Control c) { return number_text::ParseReal(f.texts.at(c)); };
@@ -214,7 +198,7 @@ void CompareValues(Plot plot, const literal::PlotInputs& in, const literal::Plot
 
 // Compares a whole paint with the whole literal curve.
 void CompareWhole(Plot plot, const Overrides& overrides) {
-  Fields f = Texts(overrides);
+  Fields f = paint_fixture::Unit(overrides);
   const literal::PlotInputs in = Inputs(f);
   const std::string edit6 = Edit6After(plot, f);
   const literal::PlotCurve curve = literal::PlotCurveOf(plot, in);
@@ -420,7 +404,7 @@ void PlotsLiteralTest::SampledFiniteH_data() {
 void PlotsLiteralTest::SampledFiniteH() {
   QFETCH(Plot, plot);
   QFETCH(Overrides, overrides);
-  Fields f = Texts(overrides);
+  Fields f = paint_fixture::Unit(overrides);
   const literal::PlotInputs in = Inputs(f);
   const std::string edit6 = f.texts.at(Control::Edit6);
   const Painted p = Paint(plot, f);

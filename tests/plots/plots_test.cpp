@@ -33,29 +33,9 @@ namespace {
 constexpr char InvalidOp[] = "Invalid floating point operation";
 constexpr char DivByZero[] = "Floating point division by zero";
 
-class Fields final : public main_window::FieldSet {
- public:
-  std::map<Control, std::string> texts;
-  std::vector<std::pair<Control, std::string>> written;
-
-  std::string Text(Control control) const override { return texts.at(control); }
-  void SetText(Control control, const std::string& text) override {
-    texts[control] = text;
-    written.emplace_back(control, text);
-  }
-};
-
-using Overrides = std::map<Control, std::string>;
-
-// A plot the unit case draws inside the square.
-Fields Unit(const Overrides& overrides = {}) {
-  Fields f;
-  f.texts = {{Control::Edit1, "1"},   {Control::Edit2, "1"},     {Control::Edit3, "1"},
-             {Control::Edit4, "1"},   {Control::Edit5, "1"},     {Control::Edit6, "0.5"},
-             {Control::Edit7, "0.1"}, {Control::Edit8, "100000"}};
-  for (const auto& [control, text] : overrides) f.texts[control] = text;
-  return f;
-}
+using paint_fixture::Fields;
+using paint_fixture::Overrides;
+using paint_fixture::Unit;
 
 bool Finite(PlotKind kind) {
   return kind == PlotKind::ProfileFiniteH || kind == PlotKind::HistoryFiniteH;
