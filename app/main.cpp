@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "application.h"
-#include "startup.h"
+#include "platform/toolkit/application.h"
+#include "app/startup.h"
 
 namespace {
 

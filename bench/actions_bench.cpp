@@ -20,19 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "compute.h"
-#include "eigenvalue.h"
-#include "fpu.h"
-#include "literal.h"
-#include "literal_plots.h"
-#include "number_text.h"
-#include "parallel.h"
-#include "plot_frame.h"
-#include "plot_image.h"
-#include "progress.h"
-#include "series.h"
-#include "texts.h"
+#include "platform/canvas/canvas.h"
+#include "main_window/compute.h"
+#include "engine/eigenvalue.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
+#include "literal/literal_plots.h"
+#include "platform/numerics/number_text.h"
+#include "platform/parallel/parallel.h"
+#include "plots/plot_frame.h"
+#include "plots/plot_image.h"
+#include "platform/toolkit/progress.h"
+#include "engine/series.h"
+#include "texts/texts.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "eigenvalue.h"
-#include "series.h"
+#include "engine/eigenvalue.h"
+#include "engine/series.h"
 
 namespace {
 

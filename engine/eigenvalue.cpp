@@ -1,10 +1,10 @@
-#include "eigenvalue.h"
+#include "engine/eigenvalue.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "eigenvalue_bounds.h"
-#include "fpu.h"
+#include "engine/eigenvalue_bounds.h"
+#include "platform/numerics/fpu.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "eigenvalue_bounds.h"
+#include "engine/eigenvalue_bounds.h"
 
 #include <cfenv>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 namespace engine::eigenvalue_bounds {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "compute.h"
+#include "main_window/compute.h"
 
-#include "fpu.h"
-#include "number_text.h"
-#include "series.h"
-#include "texts.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "engine/series.h"
+#include "texts/texts.h"
 
 namespace main_window {
 namespace {

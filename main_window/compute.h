@@ -2,9 +2,9 @@
 
 // The Compute command: field texts in, result texts out.
 
-#include "field_set.h"
-#include "parallel.h"
-#include "term_sum.h"
+#include "main_window/field_set.h"
+#include "platform/parallel/parallel.h"
+#include "main_window/term_sum.h"
 
 namespace main_window {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "number_text.h"
+#include "platform/numerics/number_text.h"
 
 namespace main_window {
 

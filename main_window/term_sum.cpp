@@ -1,10 +1,10 @@
-#include "term_sum.h"
+#include "main_window/term_sum.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 
-#include "eigenvalue.h"
+#include "engine/eigenvalue.h"
 
 namespace main_window {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "parallel.h"
-#include "series.h"
+#include "platform/parallel/parallel.h"
+#include "engine/series.h"
 
 namespace main_window {
 

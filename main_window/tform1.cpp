@@ -1,12 +1,12 @@
-#include "tform1.h"
+#include "main_window/tform1.h"
 
 #include <QPoint>
 #include <QRect>
 
-#include "appearance.h"
-#include "compute.h"
-#include "number_text.h"
-#include "texts.h"
+#include "platform/toolkit/appearance.h"
+#include "main_window/compute.h"
+#include "platform/numerics/number_text.h"
+#include "texts/texts.h"
 
 namespace main_window {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "controls.h"
-#include "field_set.h"
-#include "form.h"
-#include "progress.h"
-#include "term_sum.h"
+#include "platform/toolkit/controls.h"
+#include "main_window/field_set.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/progress.h"
+#include "main_window/term_sum.h"
 
 namespace main_window {
 

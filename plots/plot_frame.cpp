@@ -1,11 +1,11 @@
-#include "plot_frame.h"
+#include "plots/plot_frame.h"
 
 #include <cstdint>
 #include <string>
 
-#include "fpu.h"
-#include "number_text.h"
-#include "texts.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "texts/texts.h"
 
 namespace plots {
 namespace {

@@ -4,7 +4,7 @@
 // grid on a 500 x 500 square with tick labels, the axis name, the title and
 // two solid axes. Its square is also the curve's coordinate system.
 
-#include "canvas.h"
+#include "platform/canvas/canvas.h"
 
 namespace plots {
 

@@ -1,11 +1,11 @@
-#include "plot_image.h"
+#include "plots/plot_image.h"
 
 #include <cstring>
 
-#include "canvas.h"
-#include "fpu.h"
-#include "number_text.h"
-#include "plot_paint.h"
+#include "platform/canvas/canvas.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "plots/plot_paint.h"
 
 namespace plots {
 namespace {

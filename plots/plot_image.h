@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "canvas.h"
-#include "field_set.h"
-#include "plot_frame.h"
+#include "platform/canvas/canvas.h"
+#include "main_window/field_set.h"
+#include "plots/plot_frame.h"
 
 namespace plots {
 

@@ -1,15 +1,15 @@
-#include "plot_paint.h"
+#include "plots/plot_paint.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 
-#include "fpu.h"
-#include "number_text.h"
-#include "plot_frame.h"
-#include "plot_points.h"
-#include "plot_series.h"
-#include "texts.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "plots/plot_frame.h"
+#include "plots/plot_points.h"
+#include "plots/plot_series.h"
+#include "texts/texts.h"
 
 namespace plots {
 namespace {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "canvas.h"
-#include "field_set.h"
-#include "plot_frame.h"
+#include "platform/canvas/canvas.h"
+#include "main_window/field_set.h"
+#include "plots/plot_frame.h"
 
 namespace plots {
 

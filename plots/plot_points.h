@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fpu.h"
-#include "parallel.h"
+#include "platform/numerics/fpu.h"
+#include "platform/parallel/parallel.h"
 
 namespace plots {
 

@@ -1,11 +1,11 @@
-#include "plot_series.h"
+#include "plots/plot_series.h"
 
 #include <utility>
 
-#include "eigenvalue.h"
-#include "parallel.h"
-#include "plot_points.h"
-#include "series.h"
+#include "engine/eigenvalue.h"
+#include "platform/parallel/parallel.h"
+#include "plots/plot_points.h"
+#include "engine/series.h"
 
 namespace plots {
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 namespace plots {
 

@@ -1,4 +1,4 @@
-#include "plot_windows.h"
+#include "plots/plot_windows.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -9,13 +9,13 @@
 #include <optional>
 #include <utility>
 
-#include "appearance.h"
-#include "error_report.h"
-#include "files.h"
-#include "menu.h"
-#include "number_text.h"
-#include "plot_frame.h"
-#include "texts.h"
+#include "platform/toolkit/appearance.h"
+#include "platform/toolkit/error_report.h"
+#include "platform/toolkit/files.h"
+#include "platform/toolkit/menu.h"
+#include "platform/numerics/number_text.h"
+#include "plots/plot_frame.h"
+#include "texts/texts.h"
 
 namespace plots {
 namespace {

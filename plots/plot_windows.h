@@ -13,10 +13,10 @@
 class QAction;
 class QContextMenuEvent;
 
-#include "controls.h"
-#include "field_set.h"
-#include "form.h"
-#include "plot_image.h"
+#include "platform/toolkit/controls.h"
+#include "main_window/field_set.h"
+#include "platform/toolkit/form.h"
+#include "plots/plot_image.h"
 
 namespace plots {
 

@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "platform/canvas/canvas.h"
 
 #include <QFontMetrics>
 #include <QPen>

@@ -1,8 +1,8 @@
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 #include <cfenv>
 
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace fpu {
 

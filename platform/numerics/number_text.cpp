@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "platform/numerics/number_text.h"
 
 #include <cerrno>
 #include <cfenv>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <locale.h>
 
-#include "fpu.h"
-#include "texts.h"
+#include "platform/numerics/fpu.h"
+#include "texts/texts.h"
 
 namespace number_text {
 namespace {

@@ -1,4 +1,4 @@
-#include "parallel.h"
+#include "platform/parallel/parallel.h"
 
 #include <algorithm>
 #include <thread>

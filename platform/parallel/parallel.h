@@ -23,7 +23,7 @@
 #include <optional>
 #include <utility>
 
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 namespace parallel {
 

@@ -1,9 +1,9 @@
-#include "accessibility.h"
+#include "platform/toolkit/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "controls.h"
+#include "platform/toolkit/controls.h"
 
 namespace toolkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "appearance.h"
+#include "platform/toolkit/appearance.h"
 
 #include <QWidget>
 

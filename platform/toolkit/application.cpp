@@ -1,7 +1,7 @@
-#include "application.h"
+#include "platform/toolkit/application.h"
 
-#include "form.h"
-#include "number_text.h"
+#include "platform/toolkit/form.h"
+#include "platform/numerics/number_text.h"
 
 namespace toolkit {
 namespace {

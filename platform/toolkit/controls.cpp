@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "platform/toolkit/controls.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "accessibility.h"
-#include "appearance.h"
-#include "error_report.h"
-#include "menu.h"
-#include "texts.h"
+#include "platform/toolkit/accessibility.h"
+#include "platform/toolkit/appearance.h"
+#include "platform/toolkit/error_report.h"
+#include "platform/toolkit/menu.h"
+#include "texts/texts.h"
 
 namespace toolkit {
 namespace {

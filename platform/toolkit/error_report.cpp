@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "platform/toolkit/error_report.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "fpu.h"
-#include "texts.h"
+#include "platform/numerics/fpu.h"
+#include "texts/texts.h"
 
 namespace toolkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/toolkit/files.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace toolkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "form.h"
+#include "platform/toolkit/form.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <utility>
 
-#include "appearance.h"
-#include "application.h"
-#include "error_report.h"
+#include "platform/toolkit/appearance.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/error_report.h"
 
 namespace toolkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "menu.h"
+#include "platform/toolkit/menu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "error_report.h"
+#include "platform/toolkit/error_report.h"
 
 namespace toolkit {
 

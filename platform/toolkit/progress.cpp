@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "platform/toolkit/progress.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "application.h"
-#include "form.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/form.h"
 
 namespace toolkit {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "parallel.h"
+#include "platform/parallel/parallel.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "compute.h"
+#include "main_window/compute.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fpu.h"
-#include "number_text.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // eigenvalues kept between Computes, against the literal term-by-term loop
 // in this process: the same bits of all four sums, or the same error.
 
-#include "term_sum.h"
+#include "main_window/term_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include <string>
 #include <thread>
 
-#include "compute.h"
-#include "fpu.h"
-#include "literal.h"
-#include "number_text.h"
-#include "texts.h"
+#include "main_window/compute.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
+#include "platform/numerics/number_text.h"
+#include "texts/texts.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include <utility>
 #include <vector>
 
-#include "application.h"
-#include "compute.h"
-#include "error_report.h"
-#include "parallel.h"
-#include "plot_frame.h"
-#include "plot_windows.h"
-#include "term_sum.h"
-#include "texts.h"
+#include "platform/toolkit/application.h"
+#include "main_window/compute.h"
+#include "platform/toolkit/error_report.h"
+#include "platform/parallel/parallel.h"
+#include "plots/plot_frame.h"
+#include "plots/plot_windows.h"
+#include "main_window/term_sum.h"
+#include "texts/texts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The signs the eigenvalue search takes as certain, point by point, and
 // the error model of the x87 sine and cosine they rest on.
 
-#include "eigenvalue_bounds.h"
+#include "engine/eigenvalue_bounds.h"
 
 #include <gtest/gtest.h>
 #include <quadmath.h>
@@ -13,9 +13,9 @@
 #include <sstream>
 #include <vector>
 
-#include "eigenvalue.h"
-#include "fpu.h"
-#include "literal.h"
+#include "engine/eigenvalue.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "eigenvalue.h"
-#include "fpu.h"
-#include "literal.h"
+#include "engine/eigenvalue.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "eigenvalue.h"
+#include "engine/eigenvalue.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "fpu.h"
-#include "reference.h"
+#include "platform/numerics/fpu.h"
+#include "tests/engine/reference.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "series.h"
+#include "engine/series.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "eigenvalue.h"
-#include "fpu.h"
-#include "reference.h"
+#include "engine/eigenvalue.h"
+#include "platform/numerics/fpu.h"
+#include "tests/engine/reference.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <typeinfo>
 
-#include "compute.h"
-#include "fpu.h"
-#include "literal.h"
-#include "number_text.h"
-#include "oracle.h"
-#include "parallel.h"
-#include "term_sum.h"
-#include "texts.h"
+#include "main_window/compute.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
+#include "platform/numerics/number_text.h"
+#include "tests/fuzz/oracle.h"
+#include "platform/parallel/parallel.h"
+#include "main_window/term_sum.h"
+#include "texts/texts.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "fpu.h"
-#include "number_text.h"
-#include "oracle.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "tests/fuzz/oracle.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "number_text.h"
-#include "oracle.h"
+#include "platform/numerics/number_text.h"
+#include "tests/fuzz/oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,10 +7,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "fpu.h"
-#include "number_text.h"
-#include "oracle.h"
-#include "texts.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "tests/fuzz/oracle.h"
+#include "texts/texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -1,4 +1,4 @@
-#include "oracle.h"
+#include "tests/fuzz/oracle.h"
 
 #include <xmmintrin.h>
 
@@ -11,9 +11,9 @@
 #include <locale.h>
 #include <vector>
 
-#include "fpu.h"
-#include "number_text.h"
-#include "texts.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "texts/texts.h"
 
 namespace oracle {
 namespace {

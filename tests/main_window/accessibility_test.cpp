@@ -10,9 +10,9 @@
 #include <QMenu>
 #include <QTest>
 
-#include "accessibility_events.h"
-#include "controls.h"
-#include "fixture.h"
+#include "tests/toolkit/accessibility_events.h"
+#include "platform/toolkit/controls.h"
+#include "tests/main_window/fixture.h"
 
 using toolkit::Label;
 

@@ -10,12 +10,12 @@
 #include <map>
 #include <string>
 
-#include "application.h"
-#include "error_report.h"
-#include "field_set.h"
-#include "number_text.h"
-#include "startup.h"
-#include "toolkit_test.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/error_report.h"
+#include "main_window/field_set.h"
+#include "platform/numerics/number_text.h"
+#include "app/startup.h"
+#include "tests/toolkit/toolkit_test.h"
 
 struct Reported {
   QString title;

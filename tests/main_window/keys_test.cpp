@@ -2,10 +2,10 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "compute.h"
-#include "controls.h"
-#include "fixture.h"
-#include "texts.h"
+#include "main_window/compute.h"
+#include "platform/toolkit/controls.h"
+#include "tests/main_window/fixture.h"
+#include "texts/texts.h"
 
 using main_window::TForm1;
 using toolkit::Edit;

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "controls.h"
-#include "fixture.h"
-#include "texts.h"
+#include "platform/toolkit/controls.h"
+#include "tests/main_window/fixture.h"
+#include "texts/texts.h"
 
 using toolkit::Button;
 using toolkit::Edit;

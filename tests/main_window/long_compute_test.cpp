@@ -12,14 +12,14 @@
 #include <functional>
 #include <thread>
 
-#include "compute.h"
-#include "fixture.h"
-#include "fpu.h"
-#include "literal.h"
-#include "number_text.h"
-#include "parallel.h"
-#include "progress.h"
-#include "texts.h"
+#include "main_window/compute.h"
+#include "tests/main_window/fixture.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
+#include "platform/numerics/number_text.h"
+#include "platform/parallel/parallel.h"
+#include "platform/toolkit/progress.h"
+#include "texts/texts.h"
 
 namespace {
 

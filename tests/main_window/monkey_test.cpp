@@ -31,12 +31,12 @@
 #include <thread>
 #include <vector>
 
-#include "controls.h"
-#include "fixture.h"
-#include "fpu.h"
-#include "literal.h"
-#include "number_text.h"
-#include "texts.h"
+#include "platform/toolkit/controls.h"
+#include "tests/main_window/fixture.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
+#include "platform/numerics/number_text.h"
+#include "texts/texts.h"
 
 using main_window::Control;
 using main_window::TForm1;

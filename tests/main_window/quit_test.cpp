@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fixture.h"
+#include "tests/main_window/fixture.h"
 
 namespace {
 

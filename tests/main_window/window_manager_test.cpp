@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "fixture.h"
+#include "tests/main_window/fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // FormatReal against a slow formatter that works from the exact decimal
 // expansion of the value, on a million and more seeded values.
 
-#include "number_text.h"
+#include "platform/numerics/number_text.h"
 
 #include <gtest/gtest.h>
 

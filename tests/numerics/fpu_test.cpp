@@ -1,4 +1,4 @@
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "platform/numerics/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "parallel.h"
+#include "platform/parallel/parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 namespace {
 

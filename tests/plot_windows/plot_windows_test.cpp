@@ -18,16 +18,16 @@
 #include <utility>
 #include <vector>
 
-#include "application.h"
-#include "controls.h"
-#include "eigenvalue.h"
-#include "error_report.h"
-#include "files.h"
-#include "fpu.h"
-#include "number_text.h"
-#include "series.h"
-#include "startup.h"
-#include "toolkit_test.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/controls.h"
+#include "engine/eigenvalue.h"
+#include "platform/toolkit/error_report.h"
+#include "platform/toolkit/files.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "engine/series.h"
+#include "app/startup.h"
+#include "tests/toolkit/toolkit_test.h"
 
 using fpu::ext;
 using main_window::TForm1;

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "canvas.h"
-#include "field_set.h"
-#include "fpu.h"
-#include "plot_frame.h"
-#include "plot_image.h"
-#include "plot_paint.h"
+#include "platform/canvas/canvas.h"
+#include "main_window/field_set.h"
+#include "platform/numerics/fpu.h"
+#include "plots/plot_frame.h"
+#include "plots/plot_image.h"
+#include "plots/plot_paint.h"
 
 namespace paint_fixture {
 

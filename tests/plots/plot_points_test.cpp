@@ -1,7 +1,7 @@
 // The points of a curve handed over in order, with the error of the first
 // failing one, however the threads share them.
 
-#include "plot_points.h"
+#include "plots/plot_points.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "fpu.h"
-#include "parallel.h"
+#include "platform/numerics/fpu.h"
+#include "platform/parallel/parallel.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The cached sums of the plots against the term-by-term sums of the engine:
 // the same bits at every point, and the same error where the sum fails.
 
-#include "plot_series.h"
+#include "plots/plot_series.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "eigenvalue.h"
-#include "fpu.h"
-#include "series.h"
+#include "engine/eigenvalue.h"
+#include "platform/numerics/fpu.h"
+#include "engine/series.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "field_set.h"
-#include "fpu.h"
-#include "literal.h"
-#include "literal_plots.h"
-#include "number_text.h"
-#include "paint_fixture.h"
-#include "parallel.h"
-#include "plot_frame.h"
-#include "plot_image.h"
-#include "plot_paint.h"
-#include "plot_series.h"
+#include "platform/canvas/canvas.h"
+#include "main_window/field_set.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
+#include "literal/literal_plots.h"
+#include "platform/numerics/number_text.h"
+#include "tests/plots/paint_fixture.h"
+#include "platform/parallel/parallel.h"
+#include "plots/plot_frame.h"
+#include "plots/plot_image.h"
+#include "plots/plot_paint.h"
+#include "plots/plot_series.h"
 
 using fpu::ext;
 using literal::Plot;

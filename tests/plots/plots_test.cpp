@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "canvas.h"
-#include "eigenvalue.h"
-#include "field_set.h"
-#include "fpu.h"
-#include "number_text.h"
-#include "paint_fixture.h"
-#include "plot_frame.h"
-#include "plot_image.h"
-#include "plot_paint.h"
-#include "series.h"
+#include "platform/canvas/canvas.h"
+#include "engine/eigenvalue.h"
+#include "main_window/field_set.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "tests/plots/paint_fixture.h"
+#include "plots/plot_frame.h"
+#include "plots/plot_image.h"
+#include "plots/plot_paint.h"
+#include "engine/series.h"
 
 using fpu::ext;
 using main_window::Control;

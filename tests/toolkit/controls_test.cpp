@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "platform/toolkit/controls.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "appearance.h"
-#include "form.h"
-#include "toolkit_test.h"
+#include "platform/toolkit/appearance.h"
+#include "platform/toolkit/form.h"
+#include "tests/toolkit/toolkit_test.h"
 
 using toolkit::Button;
 using toolkit::Edit;

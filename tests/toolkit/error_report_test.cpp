@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "platform/toolkit/error_report.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -9,10 +9,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "controls.h"
-#include "form.h"
-#include "fpu.h"
-#include "toolkit_test.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/form.h"
+#include "platform/numerics/fpu.h"
+#include "tests/toolkit/toolkit_test.h"
 
 namespace {
 

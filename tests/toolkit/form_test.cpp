@@ -1,4 +1,4 @@
-#include "form.h"
+#include "platform/toolkit/form.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "appearance.h"
-#include "application.h"
-#include "number_text.h"
-#include "toolkit_test.h"
+#include "platform/toolkit/appearance.h"
+#include "platform/toolkit/application.h"
+#include "platform/numerics/number_text.h"
+#include "tests/toolkit/toolkit_test.h"
 
 using toolkit::Form;
 

@@ -12,12 +12,12 @@
 
 #include <memory>
 
-#include "accessibility_events.h"
-#include "appearance.h"
-#include "controls.h"
-#include "form.h"
-#include "texts.h"
-#include "toolkit_test.h"
+#include "tests/toolkit/accessibility_events.h"
+#include "platform/toolkit/appearance.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/form.h"
+#include "texts/texts.h"
+#include "tests/toolkit/toolkit_test.h"
 
 using toolkit::Form;
 using toolkit::Label;

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "application.h"
+#include "platform/toolkit/application.h"
 
 #define TOOLKIT_TEST_MAIN(TestClass)                 \
   int main(int argc, char** argv) {                  \

@@ -1,6 +1,6 @@
-#include "literal.h"
+#include "literal/literal.h"
 
-#include "fpu.h"
+#include "platform/numerics/fpu.h"
 
 namespace literal {
 

@@ -1,7 +1,7 @@
-#include "literal_plots.h"
+#include "literal/literal_plots.h"
 
-#include "fpu.h"
-#include "literal.h"
+#include "platform/numerics/fpu.h"
+#include "literal/literal.h"
 
 namespace literal {
 
