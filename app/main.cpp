@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/toolkit/application.h"
 #include "app/startup.h"
+#include "platform/toolkit/application.h"
 
 namespace {
 

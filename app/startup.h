@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "plots/plot_windows.h"
 #include "main_window/tform1.h"
+#include "plots/plot_windows.h"
 
 namespace main_window {
 

@@ -8,9 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QFont>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas/canvas.h"
-#include "main_window/compute.h"
 #include "engine/eigenvalue.h"
-#include "platform/numerics/fpu.h"
+#include "engine/series.h"
 #include "literal/literal.h"
 #include "literal/literal_plots.h"
+#include "main_window/compute.h"
+#include "platform/canvas/canvas.h"
+#include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
+#include "platform/toolkit/progress.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_image.h"
-#include "platform/toolkit/progress.h"
-#include "engine/series.h"
 #include "texts/texts.h"
 
 namespace {
@@ -45,8 +45,8 @@ using number_text::ParseReal;
 class Fields final : public main_window::FieldSet {
  public:
   explicit Fields(const char* N, const char* x = "0.5") {
-    texts = {{Control::Edit1, "1"}, {Control::Edit2, "1"},   {Control::Edit3, "1"},
-             {Control::Edit4, "1"}, {Control::Edit5, "1"},   {Control::Edit6, x},
+    texts = {{Control::Edit1, "1"},   {Control::Edit2, "1"}, {Control::Edit3, "1"},
+             {Control::Edit4, "1"},   {Control::Edit5, "1"}, {Control::Edit6, x},
              {Control::Edit7, "0.1"}, {Control::Edit8, N},   {Control::Label10, ""},
              {Control::Label11, ""}};
   }
@@ -96,9 +96,12 @@ QFont WindowFont() {
 void LiteralPaint(plots::PlotKind kind) {
   QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
   canvas::Canvas canvas(image, WindowFont());
-  const bool profile = kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
-  plots::DrawPlotFrame(canvas, profile ? plots::FrameVariant::Profile : plots::FrameVariant::History);
-  const literal::PlotCurve curve = literal::PlotCurveOf(LiteralPlot(kind), {1, 1, 1, 1, 1, 0.5, 0.1});
+  const bool profile =
+      kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
+  plots::DrawPlotFrame(canvas,
+                       profile ? plots::FrameVariant::Profile : plots::FrameVariant::History);
+  const literal::PlotCurve curve =
+      literal::PlotCurveOf(LiteralPlot(kind), {1, 1, 1, 1, 1, 0.5, 0.1});
   for (const literal::PlotPoint& p : curve.points) canvas.SetPixel(p.px, p.py, canvas::clBlack);
 }
 
@@ -121,7 +124,8 @@ void OnAllCores(std::int64_t count, const Call& call) {
 // of W·L and 2·W·L of the coefficient, sin and cos of W·x (one instruction).
 void UnavoidableComputeInfiniteH(std::int32_t N) {
   OnAllCores(N, [](std::int64_t i) {
-    const double W = engine::EigenvalueInfiniteH<fpu::Unchecked>(static_cast<std::int32_t>(i + 1), 1);
+    const double W =
+        engine::EigenvalueInfiniteH<fpu::Unchecked>(static_cast<std::int32_t>(i + 1), 1);
     ext s, c;
     fpu::SinCos(ext(W) * 0.5, s, c);
     return fpu::Sin(ext(W) * 1) + fpu::Sin(2 * ext(W) * 1) + s + c;
@@ -130,19 +134,22 @@ void UnavoidableComputeInfiniteH(std::int32_t N) {
 
 std::vector<double> Eigenvalues(plots::PlotKind kind) {
   std::vector<double> W;
-  const bool finite = kind == plots::PlotKind::ProfileFiniteH || kind == plots::PlotKind::HistoryFiniteH;
+  const bool finite =
+      kind == plots::PlotKind::ProfileFiniteH || kind == plots::PlotKind::HistoryFiniteH;
   for (std::int32_t K = 1; K <= 1000; ++K)
-    W.push_back(finite ? engine::FindEigenvalue(K, 1, 1, 1e-10L) : engine::EigenvalueInfiniteH(K, 1));
+    W.push_back(finite ? engine::FindEigenvalue(K, 1, 1, 1e-10L)
+                       : engine::EigenvalueInfiniteH(K, 1));
   return W;
 }
 
 // A profile's cos(W·x) at every point and term; a history's exp(-D·W·W·t)
 // wherever it is not +0.
 void UnavoidablePaint(plots::PlotKind kind, const std::vector<double>& W) {
-  const bool profile = kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
-  const int samples = kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::HistoryInfiniteH
-                          ? 1000
-                          : 500;
+  const bool profile =
+      kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
+  const int samples =
+      kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::HistoryInfiniteH ? 1000
+                                                                                             : 500;
   OnAllCores(samples + 1, [&](std::int64_t i) {
     const double u = static_cast<double>(ext(i) * 1.0 / samples);
     ext s = 0;
@@ -171,7 +178,7 @@ struct Action {
 
 std::vector<Action> Actions() {
   auto runner = std::make_shared<toolkit::ProgressRunner>(texts::main_window::Progress,
-                                                         texts::main_window::ProgressCancel);
+                                                          texts::main_window::ProgressCancel);
   const auto compute = [runner](const char* N, bool finite) {
     return [runner, N, finite] {
       Fields f(N);
@@ -188,14 +195,14 @@ std::vector<Action> Actions() {
     };
   };
   // The Compute after one with the same L and h: x alternates.
-  auto again = std::make_shared<std::pair<Fields, main_window::TermCache>>(Fields("100000"),
-                                                                            main_window::TermCache());
+  auto again = std::make_shared<std::pair<Fields, main_window::TermCache>>(
+      Fields("100000"), main_window::TermCache());
   // A plot window exists from start-up; each paint here reads t with a
   // space after it or without, the same number in another text, so that
   // nothing of the picture before is kept.
   const auto paint = [](plots::PlotKind kind) {
-    auto window = std::make_shared<std::pair<Fields, plots::PlotImage>>(Fields("100000"),
-                                                                        plots::PlotImage(kind, WindowFont()));
+    auto window = std::make_shared<std::pair<Fields, plots::PlotImage>>(
+        Fields("100000"), plots::PlotImage(kind, WindowFont()));
     return [window] {
       std::string& t = window->first.texts[Control::Edit7];
       t = t == "0.1" ? "0.1 " : "0.1";
@@ -212,13 +219,34 @@ std::vector<Action> Actions() {
   };
   using plots::PlotKind;
   return {
-      {"compute_infinite_1e5", "Compute, infinite h, N = 100000", 10, 9, literal("100000", false), {},
-       compute("100000", false), [] { UnavoidableComputeInfiniteH(100000); }},
-      {"compute_finite_1e4", "Compute, finite h, N = 10000", 10, 20, literal("10000", true), {},
-       compute("10000", true), {}},
-      {"compute_finite_1e5", "Compute, finite h, N = 100000", 50, 20, literal("100000", true), {},
-       compute("100000", true), {}},
-      {"compute_finite_1e5_x_changed", "the same again with only x changed", 10, 0,
+      {"compute_infinite_1e5",
+       "Compute, infinite h, N = 100000",
+       10,
+       9,
+       literal("100000", false),
+       {},
+       compute("100000", false),
+       [] { UnavoidableComputeInfiniteH(100000); }},
+      {"compute_finite_1e4",
+       "Compute, finite h, N = 10000",
+       10,
+       20,
+       literal("10000", true),
+       {},
+       compute("10000", true),
+       {}},
+      {"compute_finite_1e5",
+       "Compute, finite h, N = 100000",
+       50,
+       20,
+       literal("100000", true),
+       {},
+       compute("100000", true),
+       {}},
+      {"compute_finite_1e5_x_changed",
+       "the same again with only x changed",
+       10,
+       0,
        literal("100000", true, "0.6"),
        [runner, again] {
          again->first.texts[Control::Edit6] = "0.5";
@@ -230,16 +258,46 @@ std::vector<Action> Actions() {
          main_window::EvaluateFiniteH(again->first, *runner, again->second);
        },
        {}},
-      {"compute_infinite_1e6", "Compute, infinite h, N = 1000000", 100, 9, literal("1000000", false), {},
-       compute("1000000", false), [] { UnavoidableComputeInfiniteH(1000000); }},
-      {"paint_form2", "first paint of Form2", 25, 24, [] { LiteralPaint(PlotKind::ProfileInfiniteH); }, {},
-       paint(PlotKind::ProfileInfiniteH), unavoidablePaint(PlotKind::ProfileInfiniteH)},
-      {"paint_form3", "first paint of Form3", 10, 50, [] { LiteralPaint(PlotKind::HistoryInfiniteH); }, {},
-       paint(PlotKind::HistoryInfiniteH), unavoidablePaint(PlotKind::HistoryInfiniteH)},
-      {"paint_form4", "first paint of Form4", 15, 250, [] { LiteralPaint(PlotKind::ProfileFiniteH); }, {},
-       paint(PlotKind::ProfileFiniteH), unavoidablePaint(PlotKind::ProfileFiniteH)},
-      {"paint_form5", "first paint of Form5", 10, 250, [] { LiteralPaint(PlotKind::HistoryFiniteH); }, {},
-       paint(PlotKind::HistoryFiniteH), unavoidablePaint(PlotKind::HistoryFiniteH)},
+      {"compute_infinite_1e6",
+       "Compute, infinite h, N = 1000000",
+       100,
+       9,
+       literal("1000000", false),
+       {},
+       compute("1000000", false),
+       [] { UnavoidableComputeInfiniteH(1000000); }},
+      {"paint_form2",
+       "first paint of Form2",
+       25,
+       24,
+       [] { LiteralPaint(PlotKind::ProfileInfiniteH); },
+       {},
+       paint(PlotKind::ProfileInfiniteH),
+       unavoidablePaint(PlotKind::ProfileInfiniteH)},
+      {"paint_form3",
+       "first paint of Form3",
+       10,
+       50,
+       [] { LiteralPaint(PlotKind::HistoryInfiniteH); },
+       {},
+       paint(PlotKind::HistoryInfiniteH),
+       unavoidablePaint(PlotKind::HistoryInfiniteH)},
+      {"paint_form4",
+       "first paint of Form4",
+       15,
+       250,
+       [] { LiteralPaint(PlotKind::ProfileFiniteH); },
+       {},
+       paint(PlotKind::ProfileFiniteH),
+       unavoidablePaint(PlotKind::ProfileFiniteH)},
+      {"paint_form5",
+       "first paint of Form5",
+       10,
+       250,
+       [] { LiteralPaint(PlotKind::HistoryFiniteH); },
+       {},
+       paint(PlotKind::HistoryFiniteH),
+       unavoidablePaint(PlotKind::HistoryFiniteH)},
   };
 }
 
@@ -253,7 +311,8 @@ class TableReporter final : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median")
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -262,7 +321,9 @@ class TableReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\nMedians: the literal algorithm on 1 core, the program on %d core%s.\n\n", cores_,
                 cores_ == 1 ? "" : "s");
-    std::printf("| action | literal | program | ratio | target | unavoidable calls | program / unavoidable |\n");
+    std::printf(
+        "| action | literal | program | ratio | target | unavoidable calls | program / unavoidable "
+        "|\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const Action& a : actions_) {
       const double literal = Median("literal/" + a.key);
@@ -271,14 +332,16 @@ class TableReporter final : public benchmark::ConsoleReporter {
       if (literal <= 0 || program <= 0) continue;
       const double floor = a.unavoidable ? Median("unavoidable/" + a.key) : 0;
       char ratioTarget[32] = "";
-      if (a.targetRatio > 0) std::snprintf(ratioTarget, sizeof ratioTarget, ", ≥ %g×", a.targetRatio);
+      if (a.targetRatio > 0)
+        std::snprintf(ratioTarget, sizeof ratioTarget, ", ≥ %g×", a.targetRatio);
       char floorText[64] = "—", floorRatio[32] = "—";
       if (floor > 0) {
         std::snprintf(floorText, sizeof floorText, "%.2f ms", floor);
         std::snprintf(floorRatio, sizeof floorRatio, "%.2f", program / floor);
       }
-      std::printf("| %s | %.1f ms | %.2f ms | %.1f× | ≤ %g ms%s | %s | %s |\n", a.label.c_str(), literal, program,
-                  literal / program, a.targetMs, ratioTarget, floorText, floorRatio);
+      std::printf("| %s | %.1f ms | %.2f ms | %.1f× | ≤ %g ms%s | %s | %s |\n", a.label.c_str(),
+                  literal, program, literal / program, a.targetMs, ratioTarget, floorText,
+                  floorRatio);
     }
   }
 

@@ -1,7 +1,7 @@
 #include "literal/literal_plots.h"
 
-#include "platform/numerics/fpu.h"
 #include "literal/literal.h"
+#include "platform/numerics/fpu.h"
 
 namespace literal {
 

@@ -1,8 +1,8 @@
 #include "main_window/compute.h"
 
+#include "engine/series.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
-#include "engine/series.h"
 #include "texts/texts.h"
 
 namespace main_window {
@@ -45,8 +45,8 @@ void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& c
     check += t::CheckDndtInfiniteH + FormatReal(sums.dndt) + texts::CR + t::CheckD2ndx2InfiniteH +
              FormatReal(ext(D) * sums.d2ndx2);
   } else {
-    check += texts::CR + std::string(t::BoundaryInfiniteH) +
-             FormatReal(fpu::Exp(-ext(b) * time) * A0);
+    check +=
+        texts::CR + std::string(t::BoundaryInfiniteH) + FormatReal(fpu::Exp(-ext(b) * time) * A0);
   }
   fpu::CheckFloatErrors();
   Show(form, ConcentrationText(sums), check);

@@ -3,8 +3,8 @@
 // The Compute command: field texts in, result texts out.
 
 #include "main_window/field_set.h"
-#include "platform/parallel/parallel.h"
 #include "main_window/term_sum.h"
+#include "platform/parallel/parallel.h"
 
 namespace main_window {
 

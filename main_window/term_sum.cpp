@@ -76,12 +76,13 @@ void AddPieceTerms(const PieceInputs& in, std::int64_t begin, std::int64_t end,
 TermPiece ComputePiece(const PieceInputs& in, std::int64_t begin, std::int64_t end) {
   TermPiece piece;
   piece.terms.reserve(static_cast<std::size_t>(end - begin));
-  const std::exception_ptr thrown = parallel::Capture(
-      [&] { AddPieceTerms<fpu::Unchecked>(in, begin, end, piece.terms); });
+  const std::exception_ptr thrown =
+      parallel::Capture([&] { AddPieceTerms<fpu::Unchecked>(in, begin, end, piece.terms); });
   if (!thrown && !fpu::PendingErrors()) return piece;
   fpu::ClearFloatErrors();
   piece.terms.clear();
-  piece.error = parallel::Capture([&] { AddPieceTerms<fpu::Checked>(in, begin, end, piece.terms); });
+  piece.error =
+      parallel::Capture([&] { AddPieceTerms<fpu::Checked>(in, begin, end, piece.terms); });
   return piece;
 }
 
@@ -105,8 +106,7 @@ std::int64_t PieceSize(std::int64_t terms) {
 }  // namespace
 
 void TermCache::Prepare(bool finiteH, double L, double h, std::int32_t N) {
-  const bool same =
-      finiteH == finiteH_ && SameBits(L, L_) && (!finiteH || SameBits(h, h_));
+  const bool same = finiteH == finiteH_ && SameBits(L, L_) && (!finiteH || SameBits(h, h_));
   if (!same) {
     finiteH_ = finiteH;
     L_ = L;
@@ -157,7 +157,9 @@ bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t 
   };
   const std::int64_t pieceSize = PieceSize(last - first);
   return runner.Run(
-      [&](parallel::Control&) { parallel::InOrder(first, last, pieceSize, work, combine, &control); },
+      [&](parallel::Control&) {
+        parallel::InOrder(first, last, pieceSize, work, combine, &control);
+      },
       control);
 }
 

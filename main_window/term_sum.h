@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/parallel/parallel.h"
 #include "engine/series.h"
+#include "platform/parallel/parallel.h"
 
 namespace main_window {
 

@@ -3,9 +3,9 @@
 #include <QPoint>
 #include <QRect>
 
-#include "platform/toolkit/appearance.h"
 #include "main_window/compute.h"
 #include "platform/numerics/number_text.h"
+#include "platform/toolkit/appearance.h"
 #include "texts/texts.h"
 
 namespace main_window {

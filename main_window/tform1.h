@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "platform/toolkit/controls.h"
 #include "main_window/field_set.h"
+#include "main_window/term_sum.h"
+#include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/progress.h"
-#include "main_window/term_sum.h"
 
 namespace main_window {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas/canvas.h"
 #include "main_window/field_set.h"
+#include "platform/canvas/canvas.h"
 #include "plots/plot_frame.h"
 
 namespace plots {

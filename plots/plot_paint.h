@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/canvas/canvas.h"
 #include "main_window/field_set.h"
+#include "platform/canvas/canvas.h"
 #include "plots/plot_frame.h"
 
 namespace plots {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "engine/eigenvalue.h"
+#include "engine/series.h"
 #include "platform/parallel/parallel.h"
 #include "plots/plot_points.h"
-#include "engine/series.h"
 
 namespace plots {
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <utility>
 
+#include "platform/numerics/number_text.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/error_report.h"
 #include "platform/toolkit/files.h"
 #include "platform/toolkit/menu.h"
-#include "platform/numerics/number_text.h"
 #include "plots/plot_frame.h"
 #include "texts/texts.h"
 
@@ -60,10 +60,10 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
   Label1->move(label1At);
   Label1->setFont(TimesNewRoman16());
 
-  SaveImageItem = toolkit::NewMenuItem(this, t::SaveImage, QKeySequence::Save,
-                                       &PlotForm::SaveImageItemClick);
-  CopyImageItem = toolkit::NewMenuItem(this, t::CopyImage, QKeySequence::Copy,
-                                       &PlotForm::CopyImageItemClick);
+  SaveImageItem =
+      toolkit::NewMenuItem(this, t::SaveImage, QKeySequence::Save, &PlotForm::SaveImageItemClick);
+  CopyImageItem =
+      toolkit::NewMenuItem(this, t::CopyImage, QKeySequence::Copy, &PlotForm::CopyImageItemClick);
 }
 
 // Brought to the front, the window shows the texts of the moment, as it does
@@ -134,28 +134,28 @@ void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void PlotForm::SaveImageItemClick() {
-  const QString path = toolkit::GetSaveFileName(
-      this, QString::fromUtf8(t::SaveImageTitle), objectName() + QStringLiteral(".png"),
-      QString::fromUtf8(t::SaveImageFilter));
+  const QString path = toolkit::GetSaveFileName(this, QString::fromUtf8(t::SaveImageTitle),
+                                                objectName() + QStringLiteral(".png"),
+                                                QString::fromUtf8(t::SaveImageFilter));
   if (!path.isEmpty()) toolkit::SaveImage(plot_.Image(), path);
 }
 
 void PlotForm::CopyImageItemClick() { QGuiApplication::clipboard()->setImage(plot_.Image()); }
 
 TForm2::TForm2(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2",
-               t::CaptionProfile, Form2At, TimesNewRoman16(), Form2Label1At) {}
+    : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2", t::CaptionProfile, Form2At,
+               TimesNewRoman16(), Form2Label1At) {}
 
 TForm3::TForm3(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::HistoryInfiniteH, "Form3",
-               t::CaptionHistory, FormAt, TimesNewRoman16(), Label1At) {}
+    : PlotForm(fields, PlotKind::HistoryInfiniteH, "Form3", t::CaptionHistory, FormAt,
+               TimesNewRoman16(), Label1At) {}
 
 TForm4::TForm4(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::ProfileFiniteH, "Form4",
-               t::CaptionProfile, FormAt, MsSansSerif11(), Label1At) {}
+    : PlotForm(fields, PlotKind::ProfileFiniteH, "Form4", t::CaptionProfile, FormAt,
+               MsSansSerif11(), Label1At) {}
 
 TForm5::TForm5(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::HistoryFiniteH, "Form5",
-               t::CaptionHistory, FormAt, TimesNewRoman16(), Label1At) {}
+    : PlotForm(fields, PlotKind::HistoryFiniteH, "Form5", t::CaptionHistory, FormAt,
+               TimesNewRoman16(), Label1At) {}
 
 }  // namespace plots

@@ -13,8 +13,8 @@
 class QAction;
 class QContextMenuEvent;
 
-#include "platform/toolkit/controls.h"
 #include "main_window/field_set.h"
+#include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 #include "plots/plot_image.h"
 

@@ -16,10 +16,10 @@
 #include <functional>
 #include <map>
 
+#include "app/startup.h"
+#include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/error_report.h"
-#include "platform/numerics/number_text.h"
-#include "app/startup.h"
 
 namespace {
 

@@ -107,8 +107,7 @@ inline constexpr char AxisProfile[] = "x/L";
 inline constexpr char AxisHistory[] = "t";
 inline constexpr char TitleProfile[] =
     "n(x/L) - зависимость концентрации от координаты x в долях A0";
-inline constexpr char TitleHistory[] =
-    "n(t) - зависимость концентрации от времени при заданном x";
+inline constexpr char TitleHistory[] = "n(t) - зависимость концентрации от времени при заданном x";
 
 // Lines 2..7 and 9..14 of every description header.
 inline constexpr char HeaderMiddle[] =
@@ -130,8 +129,7 @@ inline constexpr char HeaderFirstInfiniteH[] = "При x=L   n(L,t)=A0*exp(-b*t)
 inline constexpr char HeaderFirstFiniteH[] = "При x=L   n(L,t)>A0*exp(-b*t)";
 inline constexpr char HeaderBoundaryInfiniteH[] = "n(L,t)=A0*exp(-b*t)   ,  где";
 inline constexpr char HeaderBoundaryProfileFiniteH[] = "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t))";
-inline constexpr char HeaderBoundaryHistoryFiniteH[] =
-    "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t)), где";
+inline constexpr char HeaderBoundaryHistoryFiniteH[] = "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t)), где";
 
 inline constexpr char ValueD[] = "D=";
 inline constexpr char ValueB[] = "b=";
@@ -154,7 +152,8 @@ inline constexpr char SaveImageFilter[] = "Изображения PNG (*.png)";
 // What a screen reader says about the curve of each window: what it is
 // (numbers as the description shows them), then the range of n/A0 over the
 // points the picture shows.
-inline constexpr char AboutProfileInfiniteH[] = "Профиль концентрации n(x/L) при t = %1, h бесконечно";
+inline constexpr char AboutProfileInfiniteH[] =
+    "Профиль концентрации n(x/L) при t = %1, h бесконечно";
 inline constexpr char AboutProfileFiniteH[] = "Профиль концентрации n(x/L) при t = %1, h = %2";
 inline constexpr char AboutHistoryInfiniteH[] =
     "История концентрации n(t) при x = %1, t от 0 до %2, h бесконечно";

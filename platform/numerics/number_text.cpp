@@ -1,12 +1,12 @@
 #include "platform/numerics/number_text.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 #include "platform/numerics/fpu.h"
 #include "texts/texts.h"
@@ -46,13 +46,19 @@ double ParseReal(const std::string& text) {
   std::string plain;
   if (i < n && (text[i] == '+' || text[i] == '-')) plain += text[i++];
   bool digits = false;
-  while (i < n && IsDigit(text[i])) { plain += text[i++]; digits = true; }
+  while (i < n && IsDigit(text[i])) {
+    plain += text[i++];
+    digits = true;
+  }
   bool separator = false;
   if (i < n && text[i] == g_separator) {
     separator = true;
     plain += '.';
     ++i;
-    while (i < n && IsDigit(text[i])) { plain += text[i++]; digits = true; }
+    while (i < n && IsDigit(text[i])) {
+      plain += text[i++];
+      digits = true;
+    }
   }
   if (!digits && !separator) throw invalid();
   if (!digits) plain += '0';
@@ -61,7 +67,10 @@ double ParseReal(const std::string& text) {
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) plain += text[i++];
     bool exponentDigits = false;
-    while (i < n && IsDigit(text[i])) { plain += text[i++]; exponentDigits = true; }
+    while (i < n && IsDigit(text[i])) {
+      plain += text[i++];
+      exponentDigits = true;
+    }
     if (!exponentDigits) throw invalid();
   }
   while (i < n && text[i] == ' ') ++i;
@@ -76,7 +85,9 @@ double ParseReal(const std::string& text) {
 }
 
 std::int32_t ParseInteger(const std::string& text) {
-  const auto invalid = [&text] { return ConvertError(WithText(texts::errors::NotAnInteger, text)); };
+  const auto invalid = [&text] {
+    return ConvertError(WithText(texts::errors::NotAnInteger, text));
+  };
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;

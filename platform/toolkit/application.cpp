@@ -1,7 +1,7 @@
 #include "platform/toolkit/application.h"
 
-#include "platform/toolkit/form.h"
 #include "platform/numerics/number_text.h"
+#include "platform/toolkit/form.h"
 
 namespace toolkit {
 namespace {

@@ -43,8 +43,8 @@ void SaveImage(const QImage& image, const QString& path) {
   QImageWriter writer(&file, "png");
   if (!writer.write(image)) {
     // The device's own reason, when writing to it failed.
-    Fail(path, writer.error() == QImageWriter::DeviceError ? file.errorString()
-                                                           : writer.errorString());
+    Fail(path,
+         writer.error() == QImageWriter::DeviceError ? file.errorString() : writer.errorString());
   }
   if (!file.commit()) Fail(path, file.errorString());
 }

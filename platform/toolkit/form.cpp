@@ -1,12 +1,12 @@
 #include "platform/toolkit/form.h"
 
+#include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QWindow>
-#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +25,8 @@ namespace {
 constexpr QMargins AssumedFrame{4, 24, 4, 4};
 
 xcb_connection_t* X11Connection() {
-  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  const auto* x11 =
+      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
 }
 
@@ -42,10 +43,11 @@ xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
 // window's _NET_FRAME_EXTENTS (left, right, top, bottom); none before it has
 // framed the window, or without a window manager.
 QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection,
-      xcb_get_property(connection, 0, window, FrameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4),
-      nullptr);
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, window, FrameExtentsAtom(connection),
+                                              XCB_ATOM_CARDINAL, 0, 4),
+                             nullptr);
   QMargins frame;
   if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
     const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
@@ -58,7 +60,8 @@ QMargins FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
 // Tells a form when the window manager states its frame.
 class FrameExtentsChanges final : public QAbstractNativeEventFilter {
  public:
-  explicit FrameExtentsChanges(xcb_connection_t* connection) : atom_(FrameExtentsAtom(connection)) {}
+  explicit FrameExtentsChanges(xcb_connection_t* connection)
+      : atom_(FrameExtentsAtom(connection)) {}
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;

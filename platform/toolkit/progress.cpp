@@ -1,5 +1,6 @@
 #include "platform/toolkit/progress.h"
 
+#include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
-#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +38,8 @@ int Share(const parallel::Control& control) {
 class MainWindowCloseRequests final : public QAbstractNativeEventFilter {
  public:
   MainWindowCloseRequests() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     const Application* application = Application::Instance();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
         !application || !application->MainForm()) {
@@ -110,14 +111,16 @@ bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
 
     if (!running->Ended() && dialogTime) {
       const Application* application = Application::Instance();
-      QProgressDialog dialog(label_, cancel_, 0, Steps, application ? application->MainForm() : nullptr);
+      QProgressDialog dialog(label_, cancel_, 0, Steps,
+                             application ? application->MainForm() : nullptr);
       dialog.setWindowTitle(QCoreApplication::applicationName());
       dialog.setWindowModality(Qt::ApplicationModal);
       dialog.setAutoClose(false);
       dialog.setAutoReset(false);
       dialog.setMinimumDuration(0);
       // The button and closing the dialog give canceled; Esc may only reject it.
-      QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&control] { control.Cancel(); });
+      QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
+                       [&control] { control.Cancel(); });
       QObject::connect(&dialog, &QDialog::rejected, &dialog, [&control] { control.Cancel(); });
       QTimer tick;
       tick.setInterval(TickMs);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,9 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "literal/literal.h"
 #include "main_window/compute.h"
 #include "platform/numerics/fpu.h"
-#include "literal/literal.h"
 #include "platform/numerics/number_text.h"
 #include "texts/texts.h"
 
@@ -30,7 +29,8 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string Describe(const SeriesPoint& p) {
   char text[256];
-  std::snprintf(text, sizeof text, "%s L=%.17g h=%.17g x=%.17g t=%.17g b=%.17g D=%.17g A0=%.17g N=%d",
+  std::snprintf(text, sizeof text,
+                "%s L=%.17g h=%.17g x=%.17g t=%.17g b=%.17g D=%.17g A0=%.17g N=%d",
                 p.finiteH ? "finite" : "infinite", p.L, p.h, p.x, p.t, p.b, p.D, p.A0, p.N);
   return text;
 }
@@ -71,11 +71,12 @@ Outcome Project(const SeriesPoint& p, TermCache& cache) {
 void ExpectSame(const Outcome& project, const Outcome& reference, const std::string& what) {
   EXPECT_EQ(project.error, reference.error) << what;
   if (!reference.error.empty()) return;
-  EXPECT_TRUE(SameBits(project.sums.n, reference.sums.n) && SameBits(project.sums.dndx, reference.sums.dndx) &&
+  EXPECT_TRUE(SameBits(project.sums.n, reference.sums.n) &&
+              SameBits(project.sums.dndx, reference.sums.dndx) &&
               SameBits(project.sums.dndt, reference.sums.dndt) &&
               SameBits(project.sums.d2ndx2, reference.sums.d2ndx2))
-      << what << ": n " << project.sums.n << " vs " << reference.sums.n << ", dn/dx " << project.sums.dndx
-      << " vs " << reference.sums.dndx;
+      << what << ": n " << project.sums.n << " vs " << reference.sums.n << ", dn/dx "
+      << project.sums.dndx << " vs " << reference.sums.dndx;
 }
 
 class TermSum : public ::testing::TestWithParam<int> {
@@ -143,7 +144,9 @@ TEST_P(TermSum, SeededRandomPointsMatchTheLiteralLoop) {
   const auto uniform = [&random](double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(random);
   };
-  const auto logUniform = [&](double lo, double hi) { return std::exp(uniform(std::log(lo), std::log(hi))); };
+  const auto logUniform = [&](double lo, double hi) {
+    return std::exp(uniform(std::log(lo), std::log(hi)));
+  };
   TermCache cache;
   for (int i = 0; i < 150; ++i) {
     SeriesPoint p;
@@ -184,7 +187,8 @@ TEST_P(TermSum, TheLastTermsUpToTheLargestNEnd) {
 // Cancels from another thread once the sum has begun.
 class CancelSoon final : public parallel::JobRunner {
  public:
-  bool Run(const std::function<void(parallel::Control&)>& job, parallel::Control& control) override {
+  bool Run(const std::function<void(parallel::Control&)>& job,
+           parallel::Control& control) override {
     std::thread canceller([&control] {
       while (control.Done() == 0) std::this_thread::yield();
       control.Cancel();
@@ -221,10 +225,12 @@ std::pair<std::string, std::string> LiteralTexts(const SeriesPoint& p) {
   if (!p.finiteH) {
     return {label10, p.x != p.L ? std::string(t::Check) + t::CheckDndtInfiniteH + dndt + "\r" +
                                       t::CheckD2ndx2InfiniteH + Dd2ndx2
-                                : std::string(t::Check) + "\r" + t::BoundaryInfiniteH + FormatReal(boundary)};
+                                : std::string(t::Check) + "\r" + t::BoundaryInfiniteH +
+                                      FormatReal(boundary)};
   }
   std::string label11 = t::CheckDndtFiniteH + dndt + "\r" + t::CheckD2ndx2FiniteH + Dd2ndx2;
-  if (p.x == p.L) label11 += std::string("\r") + t::BoundaryFiniteH + FormatReal((boundary - s.n) * p.h);
+  if (p.x == p.L)
+    label11 += std::string("\r") + t::BoundaryFiniteH + FormatReal((boundary - s.n) * p.h);
   return {label10, label11};
 }
 
@@ -245,9 +251,11 @@ TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
                     {Control::Edit7, "0.2"}, {Control::Edit8, "2000"}};
       parallel::RunHere here;
       TermCache cache;
-      finiteH ? main_window::EvaluateFiniteH(form, here, cache) : main_window::EvaluateInfiniteH(form, here, cache);
+      finiteH ? main_window::EvaluateFiniteH(form, here, cache)
+              : main_window::EvaluateInfiniteH(form, here, cache);
       const double clamped = std::min(std::stod(x), 2.0);
-      const auto [label10, label11] = LiteralTexts({finiteH, 2, 0.7, clamped, 0.2, 1.5, 0.8, 3, 2000});
+      const auto [label10, label11] =
+          LiteralTexts({finiteH, 2, 0.7, clamped, 0.2, 1.5, 0.8, 3, 2000});
       EXPECT_EQ(form.texts[Control::Label10], label10) << finiteH << " x = " << x;
       EXPECT_EQ(form.texts[Control::Label11], label11) << finiteH << " x = " << x;
       // Beyond L, the field shows L.

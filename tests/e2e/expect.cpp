@@ -18,13 +18,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/toolkit/application.h"
 #include "main_window/compute.h"
-#include "platform/toolkit/error_report.h"
+#include "main_window/term_sum.h"
 #include "platform/parallel/parallel.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/error_report.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_windows.h"
-#include "main_window/term_sum.h"
 #include "texts/texts.h"
 
 namespace {

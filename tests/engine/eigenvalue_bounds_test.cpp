@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/eigenvalue.h"
-#include "platform/numerics/fpu.h"
 #include "literal/literal.h"
+#include "platform/numerics/fpu.h"
 
 namespace {
 

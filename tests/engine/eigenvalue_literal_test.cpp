@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/eigenvalue.h"
-#include "platform/numerics/fpu.h"
 #include "literal/literal.h"
+#include "platform/numerics/fpu.h"
 
 namespace {
 

@@ -46,9 +46,9 @@ TEST_F(Eigenvalue, HalvingsAndBisectionCounts) {
   };
   const double quarter = static_cast<double>(fpu::QuarterPi);
   const Case cases[] = {
-      {1, 1.0, 1e-10L, quarter, 33},      {1, 1.0, 1e-17L, quarter, 56},
-      {2, 1.0, 1e-10L, quarter / 4, 31},  {2, 1.0, 1e-17L, quarter / 4, 54},
-      {1, 10.0, 1e-10L, quarter, 33},     {1, 100.0, 1e-10L, quarter, 33},
+      {1, 1.0, 1e-10L, quarter, 33},     {1, 1.0, 1e-17L, quarter, 56},
+      {2, 1.0, 1e-10L, quarter / 4, 31}, {2, 1.0, 1e-17L, quarter / 4, 54},
+      {1, 10.0, 1e-10L, quarter, 33},    {1, 100.0, 1e-10L, quarter, 33},
   };
   for (const Case& c : cases) {
     const engine::EigenvalueSearch s = SearchEigenvalue(c.K, 1.0, c.h, c.eps);
@@ -80,7 +80,8 @@ TEST_F(Eigenvalue, ExtremelyLargeHEndsAtTheBranchMiddle) {
   // cos(π/2) is zero only up to rounding: f stays positive at base + π/(2L)
   // and the first pass moves a to b.
   const engine::EigenvalueSearch s = SearchEigenvalue(1, 1.0, 1e17, 1e-17L);
-  EXPECT_EQ(s.W, static_cast<double>(2 * static_cast<long double>(static_cast<double>(fpu::QuarterPi))));
+  EXPECT_EQ(s.W,
+            static_cast<double>(2 * static_cast<long double>(static_cast<double>(fpu::QuarterPi))));
 }
 
 TEST_F(Eigenvalue, OpenLimitEndsAtTheBranchStart) {

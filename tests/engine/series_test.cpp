@@ -42,8 +42,8 @@ std::string ErrorOf(double L, double x, double t, double b, double D, double A0,
 
 TEST_F(Series, PartialSumsAgreeWithTheReference) {
   for (const auto& r : reference::PartialSums) {
-    const PointResult p = r.finiteH ? FiniteH(1, 1, r.x, 0.1, 1, 1, 1, r.N)
-                                    : InfiniteH(1, r.x, 0.1, 1, 1, 1, r.N);
+    const PointResult p =
+        r.finiteH ? FiniteH(1, 1, r.x, 0.1, 1, 1, 1, r.N) : InfiniteH(1, r.x, 0.1, 1, 1, 1, r.N);
     // N roundings of a stored sum near 1, half a unit (1.1e-16) each at worst;
     // they mostly cancel, so a tenth of the worst case bounds them.
     const double tol = 1e-15 + r.N * 1.1e-17;

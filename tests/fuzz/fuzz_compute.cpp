@@ -8,13 +8,13 @@
 #include <string>
 #include <typeinfo>
 
-#include "main_window/compute.h"
-#include "platform/numerics/fpu.h"
 #include "literal/literal.h"
-#include "platform/numerics/number_text.h"
-#include "tests/fuzz/oracle.h"
-#include "platform/parallel/parallel.h"
+#include "main_window/compute.h"
 #include "main_window/term_sum.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "platform/parallel/parallel.h"
+#include "tests/fuzz/oracle.h"
 #include "texts/texts.h"
 
 namespace {
@@ -28,7 +28,7 @@ constexpr std::int32_t MaxTerms = 600;
 
 using Texts = std::array<std::string, 10>;
 constexpr std::size_t Index(Control c) { return static_cast<std::size_t>(c); }
-const char* const Names[] = {"Edit1 L", "Edit2 h", "Edit3 b",  "Edit4 D",  "Edit5 A0",
+const char* const Names[] = {"Edit1 L", "Edit2 h", "Edit3 b", "Edit4 D", "Edit5 A0",
                              "Edit6 x", "Edit7 t", "Edit8 N", "Label10", "Label11"};
 
 struct Input {
@@ -81,15 +81,16 @@ Outcome Reference(const Input& in) {
   Outcome o{"", in.texts};
   const auto read = [&](Control c, double& value) {
     const oracle::Real r = oracle::ExpectedReal(in[c], in.separator);
-    if (r.kind == oracle::Real::Invalid) o.error = "ConvertError: " + oracle::NotAFloatMessage(in[c]);
+    if (r.kind == oracle::Real::Invalid)
+      o.error = "ConvertError: " + oracle::NotAFloatMessage(in[c]);
     if (r.kind == oracle::Real::Overflow) o.error = FloatErrorText(texts::errors::Overflow);
     value = r.value;
     return r.kind == oracle::Real::Value;
   };
   double L, h = 0, b, D, A0, x, t;
-  if (!read(Control::Edit1, L) || (in.finiteH && !read(Control::Edit2, h)) || !read(Control::Edit3, b) ||
-      !read(Control::Edit4, D) || !read(Control::Edit5, A0) || !read(Control::Edit6, x) ||
-      !read(Control::Edit7, t))
+  if (!read(Control::Edit1, L) || (in.finiteH && !read(Control::Edit2, h)) ||
+      !read(Control::Edit3, b) || !read(Control::Edit4, D) || !read(Control::Edit5, A0) ||
+      !read(Control::Edit6, x) || !read(Control::Edit7, t))
     return o;
   const oracle::Integer N = oracle::ExpectedInteger(in[Control::Edit8]);
   if (!N.valid) {
@@ -114,12 +115,14 @@ Outcome Reference(const Input& in) {
       label11 = std::string(m::Check) + m::CheckDndtInfiniteH + F(s.dndt) + texts::CR +
                 m::CheckD2ndx2InfiniteH + F(ext(D) * s.d2ndx2);
     } else if (!in.finiteH) {
-      label11 = std::string(m::Check) + texts::CR + m::BoundaryInfiniteH + F(fpu::Exp(-ext(b) * t) * A0);
+      label11 =
+          std::string(m::Check) + texts::CR + m::BoundaryInfiniteH + F(fpu::Exp(-ext(b) * t) * A0);
     } else {
       label11 = std::string(m::CheckDndtFiniteH) + F(s.dndt) + texts::CR + m::CheckD2ndx2FiniteH +
                 F(ext(D) * s.d2ndx2);
       if (x == L)
-        label11 += texts::CR + std::string(m::BoundaryFiniteH) + F((fpu::Exp(-ext(b) * t) * A0 - s.n) * h);
+        label11 +=
+            texts::CR + std::string(m::BoundaryFiniteH) + F((fpu::Exp(-ext(b) * t) * A0 - s.n) * h);
     }
     fpu::RaisePending();
     o.texts[Index(Control::Label10)] = label10;
@@ -152,8 +155,10 @@ Outcome Program(const Input& in, main_window::TermCache& cache) {
 }
 
 std::string Describe(const Input& in) {
-  std::string text = std::string(in.finiteH ? "finite" : "infinite") + " h, separator '" + in.separator + "'";
-  for (std::size_t i = 0; i < 8; ++i) text += std::string("\n  ") + Names[i] + " '" + oracle::Escaped(in.texts[i]) + "'";
+  std::string text =
+      std::string(in.finiteH ? "finite" : "infinite") + " h, separator '" + in.separator + "'";
+  for (std::size_t i = 0; i < 8; ++i)
+    text += std::string("\n  ") + Names[i] + " '" + oracle::Escaped(in.texts[i]) + "'";
   return text;
 }
 
@@ -161,12 +166,13 @@ Input g_previous;
 
 void Expect(const Outcome& got, const Outcome& want, const Input& in, const char* run) {
   if (got.error == want.error && got.texts == want.texts) return;
-  std::string what = std::string("Compute with ") + run + " differs from the literal loop: " + Describe(in);
+  std::string what =
+      std::string("Compute with ") + run + " differs from the literal loop: " + Describe(in);
   what += "\n  error: program '" + got.error + "', literal '" + want.error + "'";
   for (std::size_t i = 0; i < got.texts.size(); ++i) {
     if (got.texts[i] != want.texts[i])
-      what += std::string("\n  ") + Names[i] + ": program '" + oracle::Escaped(got.texts[i]) + "', literal '" +
-              oracle::Escaped(want.texts[i]) + "'";
+      what += std::string("\n  ") + Names[i] + ": program '" + oracle::Escaped(got.texts[i]) +
+              "', literal '" + oracle::Escaped(want.texts[i]) + "'";
   }
   what += "\nThe input before was: " + Describe(g_previous);
   oracle::Fail(what);

@@ -3,10 +3,10 @@
 // doubles, raw 80-bit patterns, or a text read as an extended value (the
 // exact 16-digit ties of extended values come from there).
 
+#include <locale.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <locale.h>
 #include <stdexcept>
 #include <string>
 

@@ -44,12 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char value[32];
     std::snprintf(value, sizeof value, "%a", got.value);
     oracle::Fail(what + " gives " + kinds[got.kind] + " '" +
-                 (got.kind == oracle::Real::Value ? value : oracle::Escaped(message)) + "', expected " +
-                 kinds[expected.kind]);
+                 (got.kind == oracle::Real::Value ? value : oracle::Escaped(message)) +
+                 "', expected " + kinds[expected.kind]);
   }
   switch (expected.kind) {
     case oracle::Real::Invalid:
-      if (message != oracle::NotAFloatMessage(text)) oracle::Fail(what + ": message '" + oracle::Escaped(message) + "'");
+      if (message != oracle::NotAFloatMessage(text))
+        oracle::Fail(what + ": message '" + oracle::Escaped(message) + "'");
       return 0;
     case oracle::Real::Overflow:
       if (message != texts::errors::Overflow) oracle::Fail(what + ": message '" + message + "'");

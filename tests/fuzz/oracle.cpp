@@ -2,13 +2,13 @@
 
 #include <xmmintrin.h>
 
+#include <locale.h>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <vector>
 
 #include "platform/numerics/fpu.h"
@@ -80,7 +80,7 @@ constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 struct Decimal {
   std::string digits;  // exact, at most KeptDigits of them
   int exponent;
-  bool inexact;        // the digits after them are not all zero
+  bool inexact;  // the digits after them are not all zero
 };
 constexpr std::size_t KeptDigits = 40;
 
@@ -118,7 +118,8 @@ void Shift(Big& n, int bits, bool& lost) {
     Multiply(n, std::uint32_t{1} << (bits % 32));
     return;
   }
-  const std::size_t limbs = static_cast<std::size_t>(-bits) / 32, rest = static_cast<std::size_t>(-bits) % 32;
+  const std::size_t limbs = static_cast<std::size_t>(-bits) / 32,
+                    rest = static_cast<std::size_t>(-bits) % 32;
   for (std::size_t i = 0; i < std::min(limbs, n.size()); ++i) lost |= n[i] != 0;
   n.erase(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(std::min(limbs, n.size())));
   if (rest == 0) return;
@@ -138,7 +139,8 @@ std::string DecimalDigits(Big n) {
       remainder = current % 1000000000;
     }
     while (!n.empty() && n.back() == 0) n.pop_back();
-    for (int i = 0; i < 9; ++i, remainder /= 10) reversed += static_cast<char>('0' + remainder % 10);
+    for (int i = 0; i < 9; ++i, remainder /= 10)
+      reversed += static_cast<char>('0' + remainder % 10);
   }
   std::string digits(reversed.rbegin(), reversed.rend());
   return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
@@ -156,7 +158,8 @@ Decimal Leading(const Encoding& e) {
     // Enough digits of floor(M·2^shift·10^scale) = floor(M·5^scale·2^(shift+scale)).
     int bits = 63;
     while (!(e.mantissa >> bits)) --bits;
-    scale = static_cast<int>(KeptDigits) + 2 - static_cast<int>(std::floor((bits + shift) * 0.30102999566398120));
+    scale = static_cast<int>(KeptDigits) + 2 -
+            static_cast<int>(std::floor((bits + shift) * 0.30102999566398120));
     MultiplyByPower(n, 5, scale);
     Shift(n, shift + scale, d.inexact);
   } else {
@@ -224,7 +227,8 @@ std::string ShapeError(const std::string& text, char separator, bool negative, b
     std::string power = rest.substr(mark + 1);
     const bool below = !power.empty() && power[0] == '-';
     if (below) power.erase(0, 1);
-    if (power.empty() || !AllDigits(power) || power[0] == '0' || power.size() > 5) return "exponent";
+    if (power.empty() || !AllDigits(power) || power[0] == '0' || power.size() > 5)
+      return "exponent";
     if (whole.size() != 1 || whole == "0") return "mantissa";
     exponent = (below ? -std::atoi(power.c_str()) : std::atoi(power.c_str())) + 1;
     if (exponent >= -3 && exponent <= 15) return "scientific within the fixed range";
@@ -239,7 +243,8 @@ std::string ShapeError(const std::string& text, char separator, bool negative, b
     if (whole[0] == '0') return "leading zero";
     exponent = static_cast<int>(whole.size());
     if (exponent > 15) return "fixed above the range";
-    significant = fraction.empty() ? whole.find_last_not_of('0') + 1 : whole.size() + fraction.size();
+    significant =
+        fraction.empty() ? whole.find_last_not_of('0') + 1 : whole.size() + fraction.size();
   }
   return significant <= 15 ? "" : "more than 15 significant digits";
 }
@@ -302,12 +307,15 @@ Integer ExpectedInteger(const std::string& text) {
   if (digits.empty() || !AllDigits(digits)) return {false, 0};
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
   const std::string limit = negative ? "2147483648" : "2147483647";
-  if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit)) return {false, 0};
+  if (digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit))
+    return {false, 0};
   const long long magnitude = std::atoll(digits.c_str());
   return {true, static_cast<std::int32_t>(negative ? -magnitude : magnitude)};
 }
 
-std::string NotAFloatMessage(const std::string& text) { return Message(texts::errors::NotAFloat, text); }
+std::string NotAFloatMessage(const std::string& text) {
+  return Message(texts::errors::NotAFloat, text);
+}
 std::string NotAnIntegerMessage(const std::string& text) {
   return Message(texts::errors::NotAnInteger, text);
 }
@@ -348,8 +356,8 @@ void CheckFormat(long double value, char separator) {
   const Encoding e = Decode(value);
   // A signalling NaN or an unsupported encoding raises the invalid flag at
   // any look at it; only those may.
-  const bool signalling = e.biased == 0x7fff && (e.mantissa & IntegerBit) && e.mantissa != IntegerBit &&
-                          !(e.mantissa & (IntegerBit >> 1));
+  const bool signalling = e.biased == 0x7fff && (e.mantissa & IntegerBit) &&
+                          e.mantissa != IntegerBit && !(e.mantissa & (IntegerBit >> 1));
   const bool mayRaise = signalling || IsUnsupportedEncoding(value);
   std::feclearexcept(FE_ALL_EXCEPT);
   const std::string text = number_text::FormatReal(value);
@@ -360,15 +368,16 @@ void CheckFormat(long double value, char separator) {
   char bits[64];
   std::snprintf(bits, sizeof bits, "%04x:%016llx", (e.negative ? 0x8000 : 0) | e.biased,
                 static_cast<unsigned long long>(e.mantissa));
-  const std::string what = std::string("FormatReal of ") + bits + " with '" + separator + "' gives '" +
-                           Escaped(text) + "'";
+  const std::string what = std::string("FormatReal of ") + bits + " with '" + separator +
+                           "' gives '" + Escaped(text) + "'";
   if (!rounding) Fail(what + ": the rounding mode is not restored");
   if (flags && !mayRaise) Fail(what + ": error flags " + std::to_string(flags) + " left raised");
 
   const std::string expected = ExpectedFormat(value, separator);
   const bool finite = expected != "NAN" && expected != "INF" && expected != "-INF";
   if (finite) {
-    const std::string shape = ShapeError(text, separator, e.negative && expected != "0", expected == "0");
+    const std::string shape =
+        ShapeError(text, separator, e.negative && expected != "0", expected == "0");
     if (!shape.empty()) Fail(what + ": not the general format (" + shape + ")");
   }
   if (text != expected) Fail(what + ", expected '" + expected + "'");

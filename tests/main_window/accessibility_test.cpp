@@ -10,22 +10,27 @@
 #include <QMenu>
 #include <QTest>
 
-#include "tests/toolkit/accessibility_events.h"
 #include "platform/toolkit/controls.h"
 #include "tests/main_window/fixture.h"
+#include "tests/toolkit/accessibility_events.h"
 
 using toolkit::Label;
 
 namespace {
 
-QAccessibleInterface* Face(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+QAccessibleInterface* Face(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget);
+}
 
 QString Read(const QString& caption) { return QString(caption).replace(u'\r', u'\n'); }
 
 // L = b = D = A0 = 1, x = 0,5, t = 0,1.
 void EnterWorkedExample(main_window::TForm1& form) {
-  for (const auto& [edit, text] : {std::pair{form.Edit1, "1"}, {form.Edit3, "1"}, {form.Edit4, "1"},
-                                   {form.Edit6, "0,5"}, {form.Edit7, "0,1"}}) {
+  for (const auto& [edit, text] : {std::pair{form.Edit1, "1"},
+                                   {form.Edit3, "1"},
+                                   {form.Edit4, "1"},
+                                   {form.Edit6, "0,5"},
+                                   {form.Edit7, "0,1"}}) {
     edit->setText(QString::fromUtf8(text));
   }
 }
@@ -43,14 +48,22 @@ class AccessibilityTest : public QObject {
   void fieldHasItsName_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Edit1") << "Edit1" << "L= толщина слоя";
-    QTest::newRow("Edit2") << "Edit2" << "h= коэффициент обмена на границе";
-    QTest::newRow("Edit3") << "Edit3" << "b= скорость убывания граничной концентрации";
-    QTest::newRow("Edit4") << "Edit4" << "D= коэффициент диффузии";
-    QTest::newRow("Edit5") << "Edit5" << "A0= начальная концентрация";
-    QTest::newRow("Edit6") << "Edit6" << "x= расстояние от непроницаемой стенки";
-    QTest::newRow("Edit7") << "Edit7" << "t= время";
-    QTest::newRow("Edit8") << "Edit8" << "N= количество суммируемых членов ряда";
+    QTest::newRow("Edit1") << "Edit1"
+                           << "L= толщина слоя";
+    QTest::newRow("Edit2") << "Edit2"
+                           << "h= коэффициент обмена на границе";
+    QTest::newRow("Edit3") << "Edit3"
+                           << "b= скорость убывания граничной концентрации";
+    QTest::newRow("Edit4") << "Edit4"
+                           << "D= коэффициент диффузии";
+    QTest::newRow("Edit5") << "Edit5"
+                           << "A0= начальная концентрация";
+    QTest::newRow("Edit6") << "Edit6"
+                           << "x= расстояние от непроницаемой стенки";
+    QTest::newRow("Edit7") << "Edit7"
+                           << "t= время";
+    QTest::newRow("Edit8") << "Edit8"
+                           << "N= количество суммируемых членов ряда";
   }
   void fieldHasItsName() {
     QFETCH(QString, field);
@@ -64,11 +77,16 @@ class AccessibilityTest : public QObject {
   void buttonIsNamedByItsCaption_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Button1") << "Button1" << "Вычислить";
-    QTest::newRow("Button2") << "Button2" << "График n = n(x/L)";
-    QTest::newRow("Button3") << "Button3" << "График n = n(t)";
-    QTest::newRow("Button4") << "Button4" << "Ввести h";
-    QTest::newRow("Button5") << "Button5" << "h>";
+    QTest::newRow("Button1") << "Button1"
+                             << "Вычислить";
+    QTest::newRow("Button2") << "Button2"
+                             << "График n = n(x/L)";
+    QTest::newRow("Button3") << "Button3"
+                             << "График n = n(t)";
+    QTest::newRow("Button4") << "Button4"
+                             << "Ввести h";
+    QTest::newRow("Button5") << "Button5"
+                             << "h>";
   }
   void buttonIsNamedByItsCaption() {
     QFETCH(QString, button);
@@ -87,7 +105,8 @@ class AccessibilityTest : public QObject {
       QAccessibleInterface* face = Face(label);
       QVERIFY(face);
       QCOMPARE(face->role(), QAccessible::StaticText);
-      QVERIFY2(face->text(QAccessible::Name) == Read(label->Caption()), qPrintable(label->objectName()));
+      QVERIFY2(face->text(QAccessible::Name) == Read(label->Caption()),
+               qPrintable(label->objectName()));
       QVERIFY(face->textInterface());
     }
     const QString statement = Face(fixture_.Form1().Label1)->text(QAccessible::Name);
@@ -109,7 +128,8 @@ class AccessibilityTest : public QObject {
       QAccessibleTextInterface* text = Face(result)->textInterface();
       QCOMPARE(text->text(0, text->characterCount()), read);
     }
-    QVERIFY(Face(form.Label10)->text(QAccessible::Name).startsWith(" Концентрация n(x, t)   =  0,"));
+    QVERIFY(
+        Face(form.Label10)->text(QAccessible::Name).startsWith(" Концентрация n(x, t)   =  0,"));
     form.Edit7->setFocus();
     Type(form.Edit7, QChar(u'5'));
     QCOMPARE(Face(form.Label10)->text(QAccessible::Name), QString());
@@ -143,7 +163,8 @@ class AccessibilityTest : public QObject {
     const QString read = Face(plot.Label1)->text(QAccessible::Name);
     QCOMPARE(read, Read(plot.Label1->Caption()));
     QVERIFY(read.endsWith("\nдля момента времени \nt=0,1"));
-    QVERIFY(Face(&plot)->text(QAccessible::Description)
+    QVERIFY(Face(&plot)
+                ->text(QAccessible::Description)
                 .startsWith("Профиль концентрации n(x/L) при t = 0,1, h бесконечно: n/A0 от 0,"));
   }
 
@@ -152,10 +173,11 @@ class AccessibilityTest : public QObject {
   void tabReachesEveryControlInOrder_data() {
     QTest::addColumn<bool>("finite");
     QTest::addColumn<QStringList>("order");
-    const QStringList common{"Edit3", "Edit4", "Edit5", "Edit6",   "Edit7",
+    const QStringList common{"Edit3", "Edit4",   "Edit5",   "Edit6",  "Edit7",
                              "Edit8", "Button1", "Button2", "Button3"};
     QTest::newRow("infinite h") << false << common + QStringList{"Button4", "Button5", "Edit1"};
-    QTest::newRow("finite h") << true << common + QStringList{"Edit2", "Button4", "Button5", "Edit1"};
+    QTest::newRow("finite h") << true
+                              << common + QStringList{"Edit2", "Button4", "Button5", "Edit1"};
   }
   void tabReachesEveryControlInOrder() {
     QFETCH(bool, finite);
@@ -193,7 +215,8 @@ class AccessibilityTest : public QObject {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QCOMPARE(menu->actions().size(), 1);
     QCOMPARE(menu->actions().front()->text(), "Копировать");
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(menu->actions().front()).center());
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(QGuiApplication::clipboard()->text(), Read(result->Caption()));
   }

@@ -10,11 +10,11 @@
 #include <map>
 #include <string>
 
-#include "platform/toolkit/application.h"
-#include "platform/toolkit/error_report.h"
+#include "app/startup.h"
 #include "main_window/field_set.h"
 #include "platform/numerics/number_text.h"
-#include "app/startup.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/error_report.h"
 #include "tests/toolkit/toolkit_test.h"
 
 struct Reported {

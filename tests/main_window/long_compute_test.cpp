@@ -12,13 +12,13 @@
 #include <functional>
 #include <thread>
 
-#include "main_window/compute.h"
-#include "tests/main_window/fixture.h"
-#include "platform/numerics/fpu.h"
 #include "literal/literal.h"
+#include "main_window/compute.h"
+#include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
 #include "platform/toolkit/progress.h"
+#include "tests/main_window/fixture.h"
 #include "texts/texts.h"
 
 namespace {
@@ -62,7 +62,8 @@ class LongComputeTest : public QObject {
     QTest::addColumn<QString>("how");
     for (const bool finite : {false, true}) {
       for (const char* how : {"Отмена", "Esc", "closing the dialog"}) {
-        QTest::addRow("%s, %s", finite ? "finite h" : "infinite h", how) << finite << QString::fromUtf8(how);
+        QTest::addRow("%s, %s", finite ? "finite h" : "infinite h", how)
+            << finite << QString::fromUtf8(how);
       }
     }
   }
@@ -147,8 +148,9 @@ class LongComputeTest : public QObject {
     using number_text::FormatReal;
     const std::string label10 = t::Concentration + FormatReal(reference.n) + "\r\r" + t::Gradient +
                                 FormatReal(reference.dndx);
-    const std::string label11 = std::string(t::Check) + t::CheckDndtInfiniteH + FormatReal(reference.dndt) +
-                                "\r" + t::CheckD2ndx2InfiniteH + FormatReal(fpu::ext(1.0) * reference.d2ndx2);
+    const std::string label11 = std::string(t::Check) + t::CheckDndtInfiniteH +
+                                FormatReal(reference.dndt) + "\r" + t::CheckD2ndx2InfiniteH +
+                                FormatReal(fpu::ext(1.0) * reference.d2ndx2);
     QCOMPARE(form.Label10->Caption(), QString::fromStdString(label10));
     QCOMPARE(form.Label11->Caption(), QString::fromStdString(label11));
     QVERIFY(fixture_.reports.isEmpty());

@@ -31,11 +31,11 @@
 #include <thread>
 #include <vector>
 
+#include "literal/literal.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
 #include "platform/toolkit/controls.h"
 #include "tests/main_window/fixture.h"
-#include "platform/numerics/fpu.h"
-#include "literal/literal.h"
-#include "platform/numerics/number_text.h"
 #include "texts/texts.h"
 
 using main_window::Control;

@@ -3,12 +3,12 @@
 // WM_DELETE_WINDOW message to the main window, which Qt alone refuses while
 // the progress dialog blocks that window.
 
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +52,8 @@ class QuitTest : public QObject {
   void closingTheMainWindowEndsALongCompute() {
     QVERIFY(fixture_.Start('.'));
     main_window::TForm1& form = fixture_.Form1();
-    for (QLineEdit* field : {form.Edit1, form.Edit3, form.Edit4, form.Edit6}) field->setText(QStringLiteral("1"));
+    for (QLineEdit* field : {form.Edit1, form.Edit3, form.Edit4, form.Edit6})
+      field->setText(QStringLiteral("1"));
     form.Edit7->setText(QStringLiteral("0.1"));
     form.Edit8->setText(QStringLiteral("2147483647"));
     form.Label10->SetCaption(QStringLiteral("earlier"));

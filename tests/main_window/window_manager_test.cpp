@@ -2,9 +2,9 @@
 // is shown: left, top, width and height of every window are still those of
 // its outer frame. Run on an X server with a window manager (the `_wm` test).
 
+#include <xcb/xcb.h>
 #include <QTest>
 #include <QWindow>
-#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdio>
@@ -93,9 +93,10 @@ class WindowManagerTest : public QObject {
         return !margins.isNull() && form.size() == frame.size().shrunkBy(margins) &&
                form.frameGeometry() == frame;
       };
-      QTRY_VERIFY2(fitted(), qPrintable(QStringLiteral("shown %1 time(s): frame %2, client %3")
-                                            .arg(shown)
-                                            .arg(Text(form.frameGeometry()), Text(form.geometry()))));
+      QTRY_VERIFY2(fitted(),
+                   qPrintable(QStringLiteral("shown %1 time(s): frame %2, client %3")
+                                  .arg(shown)
+                                  .arg(Text(form.frameGeometry()), Text(form.geometry()))));
       if (number == 1) break;
       QVERIFY(form.close());
       QVERIFY(!form.isVisible());

@@ -153,7 +153,8 @@ std::optional<Decimal> ExactDecimal(long double value) {
   for (std::size_t i = 16; i < head.size(); ++i) d.more = d.more || head[i] != '0';
   for (std::size_t i = 0; i < next; ++i) d.more = d.more || digits[i] != 0;
   head.resize(16, '0');
-  for (const char digit : head) d.leading = d.leading * 10 + static_cast<std::uint64_t>(digit - '0');
+  for (const char digit : head)
+    d.leading = d.leading * 10 + static_cast<std::uint64_t>(digit - '0');
   d.exponent = count + tens;
   return d;
 }
@@ -286,8 +287,8 @@ class Comparison {
   std::size_t ties() const { return ties_; }
 
   void Finish(const char* group) {
-    std::cout << group << ": " << compared_ << " values compared (" << ties_
-              << " exact ties), " << roundTrips_ << " round trips\n";
+    std::cout << group << ": " << compared_ << " values compared (" << ties_ << " exact ties), "
+              << roundTrips_ << " round trips\n";
     EXPECT_EQ(mismatches_, 0u) << "of " << compared_;
     EXPECT_EQ(roundTripFailures_, 0u) << "of " << roundTrips_;
     EXPECT_GT(roundTrips_, 0u);
@@ -457,14 +458,16 @@ TEST_F(FormatRealExact, TiesAndBoundaries) {
     for (int k = 0; k < n; ++k) five *= 5;
     const std::uint64_t m =
         between((kTen15 + five - 1) / five, (10 * kTen15 + five - 1) / five) | 1;
-    if (m * five < 10 * kTen15) c.CheckAround(signed_(std::ldexp(static_cast<long double>(m), -n)), 2);
+    if (m * five < 10 * kTen15)
+      c.CheckAround(signed_(std::ldexp(static_cast<long double>(m), -n)), 2);
 
     // D * 10^t: the odd part D * 5^t needs up to 64 bits, so mostly extended values.
     const int t = static_cast<int>(rng() % 7);
     std::uint64_t fiveT = 1;
     for (int k = 0; k < t; ++k) fiveT *= 5;
-    const std::uint64_t highest = std::min<std::uint64_t>(
-        10 * kTen15, std::numeric_limits<std::uint64_t>::max() / fiveT) / 10;
+    const std::uint64_t highest =
+        std::min<std::uint64_t>(10 * kTen15, std::numeric_limits<std::uint64_t>::max() / fiveT) /
+        10;
     const std::uint64_t tie = 10 * between(kTen15 / 10, highest) + 5;
     c.CheckAround(signed_(std::ldexp(static_cast<long double>(tie * fiveT), t)), 2);
   }
@@ -476,8 +479,8 @@ TEST_F(FormatRealExact, TiesAndBoundaries) {
   for (int i = 0; i < 15000; ++i) {
     const std::uint64_t d = 10 * between(100000000000000ULL, kTen15) + 5;
     const bool wide = i % 10 == 0;
-    const int exponent = wide ? -4960 + static_cast<int>(rng() % 9890)
-                              : -340 + static_cast<int>(rng() % 650);
+    const int exponent =
+        wide ? -4960 + static_cast<int>(rng() % 9890) : -340 + static_cast<int>(rng() % 650);
     std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(d), exponent);
     c.CheckAround(signed_(std::strtold(text, nullptr)), 1);
     if (!wide) c.CheckAround(signed_(std::strtod(text, nullptr)), 1);

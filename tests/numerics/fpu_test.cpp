@@ -60,9 +60,9 @@ TEST_F(Fpu, DivisionByZeroIsReportedBeforeOverflowAndInvalid) {
             }),
             "Floating point division by zero");
   EXPECT_EQ(ErrorOf([] {
-              const ext big = huge * huge;  // fine in extended
+              const ext big = huge * huge;                // fine in extended
               const double d = static_cast<double>(big);  // overflow
-              fpu::Store(zero / zero + d);  // and invalid
+              fpu::Store(zero / zero + d);                // and invalid
             }),
             "Floating point overflow");
 }
@@ -88,9 +88,7 @@ TEST_F(Fpu, SineAndCosineGiveUpFrom2To63) {
   EXPECT_NEAR(static_cast<double>(fpu::Sin(0.5L)), std::sin(0.5), 1e-16);
 }
 
-bool Same(ext a, ext b) {
-  return std::memcmp(&a, &b, 10) == 0;
-}
+bool Same(ext a, ext b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // Arguments as the series forms them: small, near multiples of π/2 and of
 // π (where the reduction inside the instruction matters), large, huge.
@@ -127,7 +125,8 @@ TEST_F(Fpu, ExpOrZeroGivesTheBitsOfExp) {
   // Both sides of the smallest denormal, the cut, far below it, and beyond.
   std::vector<ext> xs = {-std::numeric_limits<ext>::infinity(), -1e300L, 0.0L, 1.0L, -745.0L};
   for (ext x = -11390; x > -11600; x -= 0.173L) xs.push_back(x);
-  for (ext x = fpu::ExpIsZeroBelow + 1e-10L; x > fpu::ExpIsZeroBelow - 1e-10L; x -= 1e-12L) xs.push_back(x);
+  for (ext x = fpu::ExpIsZeroBelow + 1e-10L; x > fpu::ExpIsZeroBelow - 1e-10L; x -= 1e-12L)
+    xs.push_back(x);
   for (const ext x : xs) {
     ASSERT_TRUE(Same(fpu::ExpOrZero(x), fpu::Exp(x))) << static_cast<double>(x);
   }
@@ -162,8 +161,9 @@ TEST_F(Fpu, ThreadSettingsStartCleanAndGiveTheThreadItsStateBack) {
 
 TEST_F(Fpu, RoundIsToNearestTiesToEven) {
   const std::pair<ext, std::int64_t> cases[] = {
-      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {2.4999L, 2}, {-2.6L, -3},
-      {33.2L, 33}, {9.2e18L, 9200000000000000000LL}};
+      {0.5L, 0},   {1.5L, 2},   {2.5L, 2},
+      {-0.5L, 0},  {-1.5L, -2}, {2.4999L, 2},
+      {-2.6L, -3}, {33.2L, 33}, {9.2e18L, 9200000000000000000LL}};
   for (const auto& [x, n] : cases) EXPECT_EQ(fpu::Round(x), n) << static_cast<double>(x);
 }
 

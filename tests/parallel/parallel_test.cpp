@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -49,7 +48,8 @@ TEST_P(Parallel, CombinesEveryPieceInOrder) {
         first, last, pieceSize,
         [](std::int64_t begin, std::int64_t end) {
           std::vector<double> inverse;
-          for (std::int64_t i = begin; i < end; ++i) inverse.push_back(fpu::Store(1.0L / (ext(i) * 0.7L + 1)));
+          for (std::int64_t i = begin; i < end; ++i)
+            inverse.push_back(fpu::Store(1.0L / (ext(i) * 0.7L + 1)));
           return inverse;
         },
         [&](const std::vector<double>& inverse, std::int64_t begin, std::int64_t end) {
@@ -71,7 +71,8 @@ TEST_P(Parallel, CombinesEveryPieceInOrder) {
 TEST_P(Parallel, EmptyRangeRunsNothing) {
   int calls = 0;
   EXPECT_TRUE(parallel::InOrder(
-      5, 5, 10, [&](std::int64_t, std::int64_t) { return ++calls; }, [&](int, std::int64_t, std::int64_t) { ++calls; }));
+      5, 5, 10, [&](std::int64_t, std::int64_t) { return ++calls; },
+      [&](int, std::int64_t, std::int64_t) { ++calls; }));
   EXPECT_EQ(calls, 0);
 }
 

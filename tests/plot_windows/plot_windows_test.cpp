@@ -18,15 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/toolkit/application.h"
-#include "platform/toolkit/controls.h"
+#include "app/startup.h"
 #include "engine/eigenvalue.h"
-#include "platform/toolkit/error_report.h"
-#include "platform/toolkit/files.h"
+#include "engine/series.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
-#include "engine/series.h"
-#include "app/startup.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/controls.h"
+#include "platform/toolkit/error_report.h"
+#include "platform/toolkit/files.h"
 #include "tests/toolkit/toolkit_test.h"
 
 using fpu::ext;
@@ -148,12 +148,14 @@ bool ClickMenuItem(QWidget& window, int index, QStringList& items) {
   const QPoint at(300, 300);
   QContextMenuEvent request(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
   QApplication::sendEvent(&window, &request);
-  if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 5000))
+  if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                       5000))
     return false;
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   items.clear();
   for (const QAction* item : menu->actions()) items << item->text();
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(index)).center());
+  QTest::mouseClick(menu, Qt::LeftButton, {},
+                    menu->actionGeometry(menu->actions().value(index)).center());
   return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
 }
 
@@ -417,10 +419,9 @@ class PlotWindowsTest : public QObject {
     QTest::newRow("Form2 t empty") << Window::Form2 << Texts{{"Edit7", ""}}
                                    << "'' is not a valid floating point value." << false << "Edit1"
                                    << "2";
-    QTest::newRow("Form3 L=0 below x")
-        << Window::Form3 << Texts{{"Edit1", "0"}} << "Floating point division by zero." << true
-        << "Edit3"
-        << "2";
+    QTest::newRow("Form3 L=0 below x") << Window::Form3 << Texts{{"Edit1", "0"}}
+                                       << "Floating point division by zero." << true << "Edit3"
+                                       << "2";
     QTest::newRow("Form4 h=0") << Window::Form4 << Texts{{"Edit2", "0"}}
                                << "Invalid floating point operation." << true << "Edit7"
                                << "0,2";
@@ -562,17 +563,18 @@ class PlotWindowsTest : public QObject {
     QTest::addColumn<QString>("error");  // empty: a new curve
     QTest::addColumn<int>("line");       // of the new description, and its text
     QTest::addColumn<QString>("text");
-    QTest::newRow("Form2 b=2, button") << Window::Form2 << Texts{{"Edit3", "2"}} << "button" << ""
-                                       << 16 << "b=2";
-    QTest::newRow("Form3 t=0,2, activation") << Window::Form3 << Texts{{"Edit7", "0,2"}}
-                                             << "activation" << "" << 19 << "t=0,2";
-    QTest::newRow("Form4 h=2, button") << Window::Form4 << Texts{{"Edit2", "2"}} << "button" << ""
-                                       << 19 << "h=2";
+    QTest::newRow("Form2 b=2, button") << Window::Form2 << Texts{{"Edit3", "2"}} << "button"
+                                       << "" << 16 << "b=2";
+    QTest::newRow("Form3 t=0,2, activation")
+        << Window::Form3 << Texts{{"Edit7", "0,2"}} << "activation"
+        << "" << 19 << "t=0,2";
+    QTest::newRow("Form4 h=2, button") << Window::Form4 << Texts{{"Edit2", "2"}} << "button"
+                                       << "" << 19 << "h=2";
     QTest::newRow("Form4 h=0, button") << Window::Form4 << Texts{{"Edit2", "0"}} << "button"
                                        << "Invalid floating point operation." << 0 << "";
-    QTest::newRow("Form5 t empty, activation") << Window::Form5 << Texts{{"Edit7", ""}}
-                                               << "activation"
-                                               << "'' is not a valid floating point value." << 0 << "";
+    QTest::newRow("Form5 t empty, activation")
+        << Window::Form5 << Texts{{"Edit7", ""}} << "activation"
+        << "'' is not a valid floating point value." << 0 << "";
   }
   void broughtToFrontPaintsTheCurrentTexts() {
     QFETCH(Window, window);
@@ -657,7 +659,8 @@ class PlotWindowsTest : public QObject {
 
     if (how.contains("copy") || how == "Ctrl+C") {
       QCOMPARE(program_.dialog.asked, 0);
-      QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+      QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+               picture);
       return;
     }
     QCOMPARE(program_.dialog.asked, 1);
@@ -732,13 +735,15 @@ class PlotWindowsTest : public QObject {
     QTest::addColumn<Window>("window");
     QTest::addColumn<Texts>("changes");
     QTest::addColumn<QString>("about");  // %1, %2: the range, from the points
-    QTest::newRow("Form2") << Window::Form2 << Texts{}
-                           << "Профиль концентрации n(x/L) при t = 0,1, h бесконечно: n/A0 от %1 до %2";
+    QTest::newRow("Form2")
+        << Window::Form2 << Texts{}
+        << "Профиль концентрации n(x/L) при t = 0,1, h бесконечно: n/A0 от %1 до %2";
     QTest::newRow("Form3 x=1,5 clamped")
         << Window::Form3 << Texts{{"Edit6", "1,5"}}
         << "История концентрации n(t) при x = 1, t от 0 до 0,1, h бесконечно: n/A0 от %1 до %2";
-    QTest::newRow("Form4 h=2") << Window::Form4 << Texts{{"Edit2", "2"}}
-                               << "Профиль концентрации n(x/L) при t = 0,1, h = 2: n/A0 от %1 до %2";
+    QTest::newRow("Form4 h=2")
+        << Window::Form4 << Texts{{"Edit2", "2"}}
+        << "Профиль концентрации n(x/L) при t = 0,1, h = 2: n/A0 от %1 до %2";
     QTest::newRow("Form5 t=0,3") << Window::Form5 << Texts{{"Edit7", "0,3"}}
                                  << "История концентрации n(t) при x = 0,5, t от 0 до 0,3, h = 1: "
                                     "n/A0 от %1 до %2";
@@ -764,7 +769,8 @@ class PlotWindowsTest : public QObject {
     }
     // These curves fall or rise all along: their ends are their extremes.
     const int last = Finite(window) ? 500 : 1000;
-    const int first = PlottedPoint(window, texts, 0).y(), end = PlottedPoint(window, texts, last).y();
+    const int first = PlottedPoint(window, texts, 0).y(),
+              end = PlottedPoint(window, texts, last).y();
     const auto value = [](int y) { return QString::number((520 - y) / 500.0).replace('.', ','); };
     QCOMPARE(plot.accessibleDescription(),
              about.arg(value(std::max(first, end)), value(std::min(first, end))));

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas/canvas.h"
 #include "main_window/field_set.h"
+#include "platform/canvas/canvas.h"
 #include "platform/numerics/fpu.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_image.h"
@@ -70,7 +70,8 @@ inline QImage Blank() {
 inline QImage FrameOnly(plots::PlotKind kind) {
   QImage image = Blank();
   canvas::Canvas c(image, WindowFont(kind));
-  plots::DrawPlotFrame(c, IsProfile(kind) ? plots::FrameVariant::Profile : plots::FrameVariant::History);
+  plots::DrawPlotFrame(
+      c, IsProfile(kind) ? plots::FrameVariant::Profile : plots::FrameVariant::History);
   return image;
 }
 

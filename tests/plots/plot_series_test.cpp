@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/eigenvalue.h"
-#include "platform/numerics/fpu.h"
 #include "engine/series.h"
+#include "platform/numerics/fpu.h"
 
 namespace {
 

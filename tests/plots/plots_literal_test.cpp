@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas/canvas.h"
-#include "main_window/field_set.h"
-#include "platform/numerics/fpu.h"
 #include "literal/literal.h"
 #include "literal/literal_plots.h"
+#include "main_window/field_set.h"
+#include "platform/canvas/canvas.h"
+#include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
-#include "tests/plots/paint_fixture.h"
 #include "platform/parallel/parallel.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_image.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_series.h"
+#include "tests/plots/paint_fixture.h"
 
 using fpu::ext;
 using literal::Plot;

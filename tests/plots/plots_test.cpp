@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas/canvas.h"
 #include "engine/eigenvalue.h"
+#include "engine/series.h"
 #include "main_window/field_set.h"
+#include "platform/canvas/canvas.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
-#include "tests/plots/paint_fixture.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_image.h"
 #include "plots/plot_paint.h"
-#include "engine/series.h"
+#include "tests/plots/paint_fixture.h"
 
 using fpu::ext;
 using main_window::Control;

@@ -32,7 +32,9 @@ class Announcements {
   Announcements& operator=(const Announcements&) = delete;
 
   // False where nothing listens: no bus, or Qt's bridge did not turn on.
-  static bool Available() { return !qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"); }
+  static bool Available() {
+    return !qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+  }
   static bool WaitUntilOn() {
     return QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
   }
@@ -65,8 +67,8 @@ class Announcements {
 
 // In a test slot: skips where no bus is, fails where one is and Qt did not
 // turn accessibility on.
-#define REQUIRE_ACCESSIBILITY_ON()                                                    \
-  do {                                                                                \
+#define REQUIRE_ACCESSIBILITY_ON()                                                        \
+  do {                                                                                    \
     if (!Announcements::Available()) QSKIP("accessibility is on only on a bus (_atspi)"); \
-    QVERIFY(Announcements::WaitUntilOn());                                            \
+    QVERIFY(Announcements::WaitUntilOn());                                                \
   } while (false)

@@ -9,9 +9,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/numerics/fpu.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
-#include "platform/numerics/fpu.h"
 #include "tests/toolkit/toolkit_test.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "platform/numerics/number_text.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/application.h"
-#include "platform/numerics/number_text.h"
 #include "tests/toolkit/toolkit_test.h"
 
 using toolkit::Form;

@@ -12,12 +12,12 @@
 
 #include <memory>
 
-#include "tests/toolkit/accessibility_events.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
-#include "texts/texts.h"
+#include "tests/toolkit/accessibility_events.h"
 #include "tests/toolkit/toolkit_test.h"
+#include "texts/texts.h"
 
 using toolkit::Form;
 using toolkit::Label;
@@ -29,7 +29,9 @@ const QString Results = QStringLiteral(" Концентрация n(x, t)   =  0
 // The middle of the cell of character `offset`.
 QPoint At(const Label& label, int offset) { return label.CharacterRect(offset).center(); }
 
-QImage Picture(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Picture(QWidget& widget) {
+  return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 }  // namespace
 
@@ -125,7 +127,9 @@ class LabelTest : public QObject {
     connect(&windowCopy, &QAction::triggered, this, [&windowCopies] { ++windowCopies; });
 
     // The cell of the character before the line break ends where it starts.
-    const auto edge = [this](int offset) { return label_->CharacterRect(offset).topLeft() + QPoint(0, 12); };
+    const auto edge = [this](int offset) {
+      return label_->CharacterRect(offset).topLeft() + QPoint(0, 12);
+    };
     QTest::mousePress(label_, Qt::LeftButton, {}, edge(from));
     QTest::mouseMove(label_, edge(to));
     QTest::mouseRelease(label_, Qt::LeftButton, {}, edge(to));
@@ -155,7 +159,8 @@ class LabelTest : public QObject {
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("word");
     QTest::newRow("number") << int(Results.indexOf(u'6')) << QStringLiteral("0,606530659712633");
-    QTest::newRow("last word of a line") << int(Results.indexOf(u'П')) + 2 << QStringLiteral("Проверка:");
+    QTest::newRow("last word of a line")
+        << int(Results.indexOf(u'П')) + 2 << QStringLiteral("Проверка:");
   }
   void doubleClickSelectsAWord() {
     QFETCH(int, offset);
@@ -171,8 +176,9 @@ class LabelTest : public QObject {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("nothing selected: all") << true << 0 << 0
-                                           << QStringLiteral(" Концентрация n(x, t)   =  0,606530659712633\nПроверка: 1");
+    QTest::newRow("nothing selected: all")
+        << true << 0 << 0
+        << QStringLiteral(" Концентрация n(x, t)   =  0,606530659712633\nПроверка: 1");
     QTest::newRow("selection") << true << 1 << 13 << QStringLiteral("Концентрация");
     QTest::newRow("not selectable") << false << 0 << 0 << QStringLiteral("before");
   }
