@@ -111,12 +111,10 @@ void OnAllCores(std::int64_t count, const Call& call) {
   ext total = 0;
   parallel::InOrder(
       0, count, std::max<std::int64_t>(count / (8 * parallel::ThreadCount()), 1),
-      [&call](std::int64_t begin, std::int64_t end) {
-        ext s = 0;
-        for (std::int64_t i = begin; i < end; ++i) s += call(i);
-        return s;
-      },
-      [&total](ext s, std::int64_t, std::int64_t) { total += s; });
+      [&call](auto, std::int64_t i) { return call(i); },
+      [&total](const parallel::Results<ext>& values) {
+        for (const ext v : values) total += v;
+      });
   benchmark::DoNotOptimize(total);
 }
 
@@ -182,7 +180,7 @@ std::vector<Action> Actions() {
   const auto compute = [runner](const char* N, bool finite) {
     return [runner, N, finite] {
       Fields f(N);
-      main_window::TermCache cache;
+      main_window::EigenpairCache cache;
       finite ? main_window::EvaluateFiniteH(f, *runner, cache)
              : main_window::EvaluateInfiniteH(f, *runner, cache);
       benchmark::DoNotOptimize(f.texts);
@@ -195,8 +193,8 @@ std::vector<Action> Actions() {
     };
   };
   // The Compute after one with the same L and h: x alternates.
-  auto again = std::make_shared<std::pair<Fields, main_window::TermCache>>(
-      Fields("100000"), main_window::TermCache());
+  auto again = std::make_shared<std::pair<Fields, main_window::EigenpairCache>>(
+      Fields("100000"), main_window::EigenpairCache());
   // A plot window exists from start-up; each paint here reads t with a
   // space after it or without, the same number in another text, so that
   // nothing of the picture before is kept.

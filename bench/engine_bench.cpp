@@ -22,8 +22,8 @@ void BM_SeriesTerm(benchmark::State& state) {
   std::int32_t K = 1;
   for (auto _ : state) {
     const double W = engine::EigenvalueInfiniteH(K, 1.0);
-    benchmark::DoNotOptimize(
-        engine::SeriesTerm(W, engine::CoefficientGeneral(W, 1.0), 0.5, 0.1, 1.0, 1.0, 1.0));
+    benchmark::DoNotOptimize(engine::SeriesTerm(W, engine::CoefficientGeneral(W, 1.0), 0.5, 0.1,
+                                                1.0, 1.0, 1.0, engine::DecayFactor(0.1, 1.0)));
     K = K % 100000 + 1;
   }
 }

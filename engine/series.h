@@ -1,14 +1,18 @@
 #pragma once
 
-// The Fourier series of the diffusion problem at one point. Every function is
+// The Fourier series of the diffusion problem: the eigenvalues and
+// coefficients, and the pieces of a term, each named once. Every function is
 // pure; expressions run in extended precision and every named quantity is
-// stored as a double, in the order the formulas are written.
+// stored as a double, in the order the formulas are written. The Compute
+// command and every plot call these names, however their loops and tables
+// arrange the work: a table keeps what a piece returns, unrounded, and a
+// fast path changes where and when a piece is computed, never how.
 //
 // The store policy `S` decides what a store does with the floating-point
 // flags: fpu::Checked raises the error at the store that causes it;
-// fpu::Unchecked leaves the flags for a check once per term or per piece of
-// terms, after which the work is redone Checked to find the failing store.
-// Both give the same bits.
+// fpu::Unchecked leaves the flags for a check once per piece of work, after
+// which the work is redone Checked to find the failing store
+// (platform/parallel/parallel.h). Both give the same bits.
 
 #include <cstdint>
 
@@ -46,36 +50,87 @@ double CoefficientGeneral(double W, double L) {
 }
 
 // a_K = sin(K·π - π/2)·4/π/(2K - 1).
-double CoefficientInfiniteH(std::int32_t K);
+template <class S = fpu::Checked>
+double CoefficientInfiniteH(std::int32_t K) {
+  const std::int64_t odd = 2 * std::int64_t{K} - 1;
+  return S::Put(fpu::Sin(fpu::ext(K) * fpu::Pi - fpu::HalfPi) * 4 / fpu::Pi / fpu::ext(odd));
+}
 
-// E_b = exp(-b·t), the factor every term shares with the start values.
+// E_b = exp(-b·t), computed as exp of (-b)·t: the boundary's decay.
 inline fpu::ext DecayFactor(double t, double b) { return fpu::Exp(-fpu::ext(b) * t); }
+
+// A0·exp(-b·t), the boundary value the series starts from.
+inline fpu::ext BoundaryValue(fpu::ext Eb, double A0) { return Eb * A0; }
+
+// The exponent of E_W per unit of time, (-D·W)·W: E_W = exp of it times t.
+inline fpu::ext EigenRate(double W, double D) { return (-fpu::ext(D) * W) * W; }
+
+// E_W = exp(((-D·W)·W)·t), from its rate.
+inline fpu::ext EigenDecay(fpu::ext rate, double t) { return fpu::ExpOrZero(rate * t); }
+
+// D·W·W, formed as (D·W)·W.
+inline fpu::ext DiffusionRate(double W, double D) { return (fpu::ext(D) * W) * W; }
+
+// G = (A0·b·a)/(D·W·W - b), the numerator multiplied in the order A0, b, a.
+inline fpu::ext Amplitude(double a, double b, double A0, fpu::ext DWW) {
+  return (fpu::ext(A0) * b * a) / (DWW - b);
+}
+
+// The brackets of the four values of a term, each formed before it is
+// multiplied by the cosine (or the sine) of W·x.
+inline fpu::ext ConcentrationBracket(fpu::ext Eb, fpu::ext EW, fpu::ext G) { return (Eb - EW) * G; }
+inline fpu::ext GradientBracket(fpu::ext Eb, fpu::ext EW, double W, double a, double b, double A0,
+                                fpu::ext DWW) {
+  return (Eb - EW) * ((-fpu::ext(A0)) * b * a * W / (DWW - b));
+}
+inline fpu::ext TimeDerivativeBracket(fpu::ext Eb, fpu::ext EW, double b, fpu::ext DWW,
+                                      fpu::ext G) {
+  return (EW * DWW + Eb * (-fpu::ext(b))) * G;
+}
+inline fpu::ext SecondDerivativeBracket(fpu::ext Eb, fpu::ext EW, double W, double a, double b,
+                                        double A0, fpu::ext DWW) {
+  return (Eb - EW) * ((-fpu::ext(A0)) * b * a * W * W / (DWW - b));
+}
+
+// A value of a term: the cosine (or the sine) of W·x times its bracket.
+template <class S = fpu::Checked>
+double TermValue(fpu::ext trigonometric, fpu::ext bracket) {
+  return S::Put(trigonometric * bracket);
+}
+
+// E_b at one time, and the exponent of E_W below which E_W changes no bit
+// of a concentration bracket there: E_b - E_W rounds to E_b itself.
+struct DecayAtTime {
+  fpu::ext Eb;
+  fpu::ext EWNegligibleBelow;
+};
+DecayAtTime DecayAt(double t, double b);
+
+// E_W from its rate at the time of `decay`: 0 where it is negligible.
+inline fpu::ext EigenDecay(fpu::ext rate, double t, const DecayAtTime& decay) {
+  const fpu::ext exponent = rate * t;
+  return exponent < decay.EWNegligibleBelow ? 0 : fpu::Exp(exponent);
+}
 
 // The four values of the term with eigenvalue W and coefficient a, given
 // E_b as DecayFactor(t, b) gives it.
 template <class S = fpu::Checked>
 TermValues SeriesTerm(double W, double a, double x, double t, double b, double D, double A0,
                       fpu::ext Eb) {
-  using fpu::ext;
-  const ext EW = fpu::ExpOrZero(((-ext(D) * W) * W) * t);
-  const ext DWW = (ext(D) * W) * W;
-  const ext G = (ext(A0) * b * a) / (DWW - b);
+  const fpu::ext EW = EigenDecay(EigenRate(W, D), t);
+  const fpu::ext DWW = DiffusionRate(W, D);
+  const fpu::ext G = Amplitude(a, b, A0, DWW);
   // The sine of W·x comes with the cosine; neither can raise an error flag,
   // so computing it before the first store changes no error.
-  ext sinWx, cosWx;
-  fpu::SinCos(ext(W) * x, sinWx, cosWx);
+  fpu::ext sinWx, cosWx;
+  fpu::SinCos(fpu::ext(W) * x, sinWx, cosWx);
   TermValues term;
-  term.v = S::Put(cosWx * ((Eb - EW) * G));
-  term.dvdx = S::Put(sinWx * ((Eb - EW) * ((-ext(A0)) * b * a * W / (DWW - b))));
-  term.dvdt = S::Put(cosWx * ((EW * DWW + Eb * (-ext(b))) * G));
-  term.d2vdx2 = S::Put(cosWx * ((Eb - EW) * ((-ext(A0)) * b * a * W * W / (DWW - b))));
+  term.v = TermValue<S>(cosWx, ConcentrationBracket(Eb, EW, G));
+  term.dvdx = TermValue<S>(sinWx, GradientBracket(Eb, EW, W, a, b, A0, DWW));
+  term.dvdt = TermValue<S>(cosWx, TimeDerivativeBracket(Eb, EW, b, DWW, G));
+  term.d2vdx2 = TermValue<S>(cosWx, SecondDerivativeBracket(Eb, EW, W, a, b, A0, DWW));
   return term;
 }
-
-TermValues SeriesTerm(double W, double a, double x, double t, double b, double D, double A0);
-
-// Only the concentration term, for the plots.
-double ConcentrationTerm(double W, double a, double x, double t, double b, double D, double A0);
 
 // The sums before any term: n = A0·exp(-b·t), dn/dt = -A0·b·exp(-b·t).
 PointResult StartValues(double t, double b, double A0);
@@ -90,26 +145,10 @@ void AddTerm(PointResult& sums, const TermValues& term) {
   sums.d2ndx2 = S::Put(ext(sums.d2ndx2) + term.d2vdx2);
 }
 
-// Adds terms K = first ... N to the sums; `pairs(K, W, a)` supplies the
-// eigenvalue and coefficient of term K. No pass when N < first. K counts in
-// 64 bits, so that N = 2^31 - 1 ends.
-template <class PairSource>
-void AddTerms(PointResult& sums, double x, double t, double b, double D, double A0,
-              std::int64_t first, std::int32_t N, PairSource&& pairs) {
-  const fpu::ext Eb = DecayFactor(t, b);
-  for (std::int64_t K = first; K <= N; ++K) {
-    double W = 0, a = 0;
-    pairs(static_cast<std::int32_t>(K), W, a);
-    AddTerm(sums, SeriesTerm(W, a, x, t, b, D, A0, Eb));
-  }
-}
-
-template <class PairSource>
-PointResult SumAtPoint(double x, double t, double b, double D, double A0, std::int32_t N,
-                       PairSource&& pairs) {
-  PointResult sums = StartValues(t, b, A0);
-  AddTerms(sums, x, t, b, D, A0, 1, N, pairs);
-  return sums;
+// Adds one stored value to a stored sum.
+template <class S = fpu::Checked>
+double Add(double sum, double value) {
+  return S::Put(fpu::ext(sum) + value);
 }
 
 }  // namespace engine

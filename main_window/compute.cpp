@@ -10,72 +10,69 @@ namespace {
 
 using fpu::ext;
 using number_text::FormatReal;
-using number_text::ParseInteger;
-namespace t = texts::main_window;
+namespace tx = texts::main_window;
+
+// The fields each mode reads, in this order: the first that does not
+// convert is the one reported.
+constexpr Control InfiniteHFields[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                       Control::Edit5, Control::Edit6, Control::Edit7,
+                                       Control::Edit8};
+constexpr Control FiniteHFields[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                     Control::Edit4, Control::Edit5, Control::Edit6,
+                                     Control::Edit7, Control::Edit8};
 
 std::string ConcentrationText(const engine::PointResult& sums) {
-  return t::Concentration + FormatReal(sums.n) + texts::CR + texts::CR + t::Gradient +
+  return tx::Concentration + FormatReal(sums.n) + texts::CR + texts::CR + tx::Gradient +
          FormatReal(sums.dndx);
 }
 
-void Show(FieldSet& form, const std::string& label10, const std::string& label11) {
+// The check line: inside the layer dn/dt beside D·d²n/dx², at x = L the
+// boundary condition. The values of D·d²n/dx², A0·exp(-b·t) and the flux
+// are printed as computed, in extended precision.
+std::string CheckText(bool finiteH, const Inputs& in, const engine::PointResult& sums) {
+  const auto boundary = [&in] {
+    return engine::BoundaryValue(engine::DecayFactor(in.t, in.b), in.A0);
+  };
+  if (!finiteH) {
+    if (in.x != in.L) {
+      return tx::Check + std::string(tx::CheckDndtInfiniteH) + FormatReal(sums.dndt) + texts::CR +
+             tx::CheckD2ndx2InfiniteH + FormatReal(ext(in.D) * sums.d2ndx2);
+    }
+    return tx::Check + std::string(texts::CR) + tx::BoundaryInfiniteH + FormatReal(boundary());
+  }
+  std::string check = tx::CheckDndtFiniteH + FormatReal(sums.dndt) + texts::CR +
+                      tx::CheckD2ndx2FiniteH + FormatReal(ext(in.D) * sums.d2ndx2);
+  if (in.x == in.L) {
+    check +=
+        texts::CR + std::string(tx::BoundaryFiniteH) + FormatReal((boundary() - sums.n) * in.h);
+  }
+  return check;
+}
+
+void Evaluate(bool finiteH, FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
+  fpu::ClearFloatErrors();
+  Inputs in = finiteH ? ReadInputs(form, FiniteHFields) : ReadInputs(form, InfiniteHFields);
+
+  engine::PointResult sums = engine::StartValues(in.t, in.b, in.A0);
+  ClampToLayer(form, in.x, in.L);
+  const SeriesPoint point{finiteH, in.L, in.h, in.x, in.t, in.b, in.D, in.A0, in.N};
+  if (!SumTerms(point, sums, 1, runner, cache)) return;
+
+  const std::string label10 = ConcentrationText(sums);
+  const std::string label11 = CheckText(finiteH, in, sums);
+  fpu::CheckFloatErrors();
   form.SetText(Control::Label10, label10);
   form.SetText(Control::Label11, label11);
 }
 
 }  // namespace
 
-void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache) {
-  fpu::ClearFloatErrors();
-  const double L = ReadReal(form, Control::Edit1);
-  const double b = ReadReal(form, Control::Edit3);
-  const double D = ReadReal(form, Control::Edit4);
-  const double A0 = ReadReal(form, Control::Edit5);
-  double x = ReadReal(form, Control::Edit6);
-  const double time = ReadReal(form, Control::Edit7);
-  const std::int32_t N = ParseInteger(form.Text(Control::Edit8));
-
-  engine::PointResult sums = engine::StartValues(time, b, A0);
-  ClampToLayer(form, x, L);
-  if (!SumTerms({false, L, 0, x, time, b, D, A0, N}, sums, 1, runner, cache)) return;
-
-  std::string check = t::Check;
-  if (x != L) {
-    // Printed as computed, in extended precision.
-    check += t::CheckDndtInfiniteH + FormatReal(sums.dndt) + texts::CR + t::CheckD2ndx2InfiniteH +
-             FormatReal(ext(D) * sums.d2ndx2);
-  } else {
-    check +=
-        texts::CR + std::string(t::BoundaryInfiniteH) + FormatReal(fpu::Exp(-ext(b) * time) * A0);
-  }
-  fpu::CheckFloatErrors();
-  Show(form, ConcentrationText(sums), check);
+void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
+  Evaluate(false, form, runner, cache);
 }
 
-void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache) {
-  fpu::ClearFloatErrors();
-  const double L = ReadReal(form, Control::Edit1);
-  const double h = ReadReal(form, Control::Edit2);
-  const double b = ReadReal(form, Control::Edit3);
-  const double D = ReadReal(form, Control::Edit4);
-  const double A0 = ReadReal(form, Control::Edit5);
-  double x = ReadReal(form, Control::Edit6);
-  const double time = ReadReal(form, Control::Edit7);
-  const std::int32_t N = ParseInteger(form.Text(Control::Edit8));
-
-  engine::PointResult sums = engine::StartValues(time, b, A0);
-  ClampToLayer(form, x, L);
-  if (!SumTerms({true, L, h, x, time, b, D, A0, N}, sums, 1, runner, cache)) return;
-
-  // Printed as computed, in extended precision.
-  std::string check = t::CheckDndtFiniteH + FormatReal(sums.dndt) + texts::CR +
-                      t::CheckD2ndx2FiniteH + FormatReal(ext(D) * sums.d2ndx2);
-  if (x == L) {
-    check += texts::CR + std::string(t::BoundaryFiniteH) +
-             FormatReal((fpu::Exp(-ext(b) * time) * A0 - sums.n) * h);
-  }
-  fpu::CheckFloatErrors();
-  Show(form, ConcentrationText(sums), check);
+void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
+  Evaluate(true, form, runner, cache);
 }
 
 }  // namespace main_window

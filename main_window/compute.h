@@ -12,9 +12,9 @@ namespace main_window {
 // new text of Edit6 is written before the terms are summed, so an error in
 // the sum leaves it clamped and the labels as they were. The sum runs under
 // `runner`: when the user cancels it, the command ends there as if it had
-// failed, without a message. `cache` carries the eigenvalues from one
+// failed, without a message. `cache` carries the eigenpairs from one
 // Compute to the next.
-void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache);
-void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, TermCache& cache);
+void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
+void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
 
 }  // namespace main_window

@@ -3,9 +3,9 @@
 // The main window's fields and result labels as the commands and the plots
 // see them: texts only, read and written at the moment they act.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-
-#include "platform/numerics/number_text.h"
 
 namespace main_window {
 
@@ -20,16 +20,23 @@ class FieldSet {
   ~FieldSet() = default;
 };
 
-inline double ReadReal(const FieldSet& form, Control field) {
-  return number_text::ParseReal(form.Text(field));
+// The numbers of the fields, each read from its own: L (Edit1), h (Edit2),
+// b (Edit3), D (Edit4), A0 (Edit5), x (Edit6), t (Edit7), N (Edit8).
+struct Inputs {
+  double L = 0, h = 0, b = 0, D = 0, A0 = 0, x = 0, t = 0;
+  std::int32_t N = 0;
+};
+
+// Reads `fields` in their order, each with ParseReal (N with ParseInteger):
+// a command states which fields it reads as such a list, and the first in it
+// that does not convert is the error reported. The others keep 0.
+Inputs ReadInputs(const FieldSet& form, const Control* fields, std::size_t count);
+template <std::size_t count>
+Inputs ReadInputs(const FieldSet& form, const Control (&fields)[count]) {
+  return ReadInputs(form, fields, count);
 }
 
 // x is limited to the layer from above only; the field then shows L.
-inline void ClampToLayer(FieldSet& form, double& x, double L) {
-  if (x > L) {
-    x = L;
-    form.SetText(Control::Edit6, number_text::FormatReal(L));
-  }
-}
+void ClampToLayer(FieldSet& form, double& x, double L);
 
 }  // namespace main_window

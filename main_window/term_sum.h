@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/eigenpairs.h"
 #include "engine/series.h"
 #include "platform/parallel/parallel.h"
 
@@ -18,18 +19,13 @@ struct SeriesPoint {
   std::int32_t N;
 };
 
-// The eigenvalues and coefficients of the last Compute. They depend only on
-// the mode, L and h (and the search's tolerance, which is fixed), so the next
-// Compute with those unchanged does no search. Only the first Capacity
-// terms are kept, whatever N is.
-class TermCache {
+// The eigenpairs (eigenvalues and coefficients) of the last Compute. They
+// depend only on the mode, L and h (and the search's tolerance, which is
+// fixed), so the next Compute with those unchanged does no search. Only the
+// first Capacity terms are kept, whatever N is.
+class EigenpairCache {
  public:
   static constexpr std::int64_t Capacity = std::int64_t{1} << 20;
-
-  struct Pair {
-    double W;
-    double a;
-  };
 
   // Keeps what is known when the mode, L and h are those of the last time
   // (for infinite h, h does not count), forgets it otherwise, and makes
@@ -39,7 +35,7 @@ class TermCache {
   // Pairs 1 ... Known() hold values; pairs up to Slots() may be written.
   std::int64_t Known() const { return known_; }
   std::int64_t Slots() const { return slots_; }
-  Pair* Data() { return pairs_.get(); }
+  engine::Eigenpair* Data() { return pairs_.get(); }
   void SetKnown(std::int64_t known) { known_ = known; }
 
  private:
@@ -47,7 +43,7 @@ class TermCache {
   double L_ = 0, h_ = 0;
   // Not filled in advance: the pieces that compute the pairs write them, in
   // parallel, and nothing reads beyond Known().
-  std::unique_ptr<Pair[]> pairs_;
+  std::unique_ptr<engine::Eigenpair[]> pairs_;
   std::int64_t slots_ = 0;
   std::int64_t known_ = 0;
 };
@@ -56,6 +52,6 @@ class TermCache {
 // Compute), watched by `runner`. Returns false when cancelled, the sums then
 // partly added. Throws the error the term-by-term loop meets first.
 bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t first,
-              parallel::JobRunner& runner, TermCache& cache);
+              parallel::JobRunner& runner, EigenpairCache& cache);
 
 }  // namespace main_window

@@ -79,7 +79,7 @@ class TForm1 : public toolkit::Form, public FieldSet {
   void ClearResults();
 
   bool activated_ = false;
-  TermCache cache_;
+  EigenpairCache cache_;
   toolkit::ProgressRunner runner_;
   toolkit::Form* Form2 = nullptr;
   toolkit::Form* Form3 = nullptr;

@@ -36,9 +36,7 @@ class RecordingFields final : public FieldSet {
 };
 
 FrameVariant VariantOf(PlotKind kind) {
-  return kind == PlotKind::ProfileInfiniteH || kind == PlotKind::ProfileFiniteH
-             ? FrameVariant::Profile
-             : FrameVariant::History;
+  return IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History;
 }
 
 }  // namespace
@@ -90,17 +88,7 @@ PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& 
 std::string PlotImage::Draw(FieldSet& form) {
   canvas::Canvas canvas(image_, font_);
   const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v) { DrawFrame(c, v); };
-  switch (kind_) {
-    case PlotKind::ProfileInfiniteH:
-      return PaintProfileInfiniteH(form, canvas, frame);
-    case PlotKind::HistoryInfiniteH:
-      return PaintHistoryInfiniteH(form, canvas, frame);
-    case PlotKind::ProfileFiniteH:
-      return PaintProfileFiniteH(form, canvas, frame);
-    case PlotKind::HistoryFiniteH:
-      return PaintHistoryFiniteH(form, canvas, frame);
-  }
-  return {};
+  return plots::Paint(kind_, form, canvas, frame);
 }
 
 PaintOutcome PlotImage::Paint(FieldSet& form) {

@@ -15,15 +15,9 @@
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "plots/plot_frame.h"
+#include "plots/plot_paint.h"
 
 namespace plots {
-
-enum class PlotKind {
-  ProfileInfiniteH,  // Form2
-  HistoryInfiniteH,  // Form3
-  ProfileFiniteH,    // Form4
-  HistoryFiniteH,    // Form5
-};
 
 struct PaintOutcome {
   bool succeeded = false;

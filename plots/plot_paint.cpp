@@ -2,12 +2,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_frame.h"
-#include "plots/plot_points.h"
 #include "plots/plot_series.h"
 #include "texts/texts.h"
 
@@ -15,11 +13,22 @@ namespace plots {
 namespace {
 
 using fpu::ext;
-using main_window::ClampToLayer;
 using main_window::Control;
-using main_window::ReadReal;
+using main_window::Inputs;
 using number_text::FormatReal;
-namespace t = texts::plots;
+namespace tx = texts::plots;
+
+// The fields each paint reads, in this order: the first that does not
+// convert is the one reported.
+constexpr Control ProfileInfiniteHFields[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                              Control::Edit5, Control::Edit7};
+constexpr Control ProfileFiniteHFields[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                            Control::Edit4, Control::Edit5, Control::Edit7};
+constexpr Control HistoryInfiniteHFields[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                              Control::Edit5, Control::Edit6, Control::Edit7};
+constexpr Control HistoryFiniteHFields[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                            Control::Edit4, Control::Edit5, Control::Edit6,
+                                            Control::Edit7};
 
 // u/scale across, n/A0 up, both scaled to the square.
 void DrawPoint(canvas::Canvas& canvas, double u, double scale, double n, double A0) {
@@ -40,158 +49,114 @@ std::string Lines(std::initializer_list<std::string> lines) {
 }
 
 std::string Header(const char* first, const char* boundary) {
-  return Lines({first, t::HeaderMiddle, boundary, t::HeaderTail});
+  return Lines({first, tx::HeaderMiddle, boundary, tx::HeaderTail});
 }
 
 std::string Value(const char* name, double value) { return name + FormatReal(value); }
 
-// Draws the points `point(store, i)`, i = 0 ... samples, in order, as
-// ForEachPoint computes them; returns the sample value of the last.
-template <class Point>
-double DrawPoints(canvas::Canvas& canvas, int samples, double extent, double A0,
-                  const Point& point) {
-  double last = 0;
-  ForEachPoint(samples, point, [&](const Sampled& p) {
-    DrawPoint(canvas, p.u, extent, p.n, A0);
-    last = p.u;
-  });
-  return last;
+Curve CurveOf(PlotKind kind, const Inputs& in) {
+  return {IsFiniteH(kind),
+          LastPoint(kind),
+          in.L,
+          in.h,
+          in.b,
+          in.D,
+          in.A0,
+          in.x,
+          in.t,
+          kind == PlotKind::ProfileFiniteH};
 }
 
-// The sequential paint: one point after the other, every store checked.
-template <class Point>
-double DrawPointsInTurn(canvas::Canvas& canvas, int samples, double extent, double A0,
-                        const Point& point) {
-  double last = 0;
-  for (int i = 0; i <= samples; ++i) {
-    const Sampled p = point(i);
-    DrawPoint(canvas, p.u, extent, p.n, A0);
-    last = p.u;
-  }
-  return last;
-}
-
-// An error flag already up (from reading the fields or drawing the frame)
-// would fail the first store of the first point: only the sequential paint
-// raises it there.
-bool FlagsClear() { return fpu::PendingErrors() == 0; }
-
-// Form2 and Form4: x = 0 ... L at time t. Form4's sum starts from the
-// boundary value, Form2's adds it at the end.
-void DrawProfile(canvas::Canvas& canvas, const PairSource& pairs, int samples, double L, double t,
-                 double b, double D, double A0, bool fromBoundary) {
-  const auto table = FlagsClear() ? ProfileTable(pairs, t, b, D, A0) : std::nullopt;
-  if (table) {
-    // Once for the paint: the table has formed it without an error flag.
-    const ext Eb = fpu::Exp(-ext(b) * t);
-    DrawPoints(canvas, samples, L, A0, [&](auto store, int i) {
-      return ProfilePoint<decltype(store)>(*table, i, samples, L, Eb, A0, fromBoundary);
-    });
-    return;
-  }
-  ProfileSum sum(pairs, t, b, D, A0);
-  DrawPointsInTurn(canvas, samples, L, A0, [&](int i) {
-    const double x = Sample<fpu::Checked>(i, L, samples);
-    if (fromBoundary) return Sampled{x, sum.AddTerms(fpu::Store(fpu::Exp(-ext(b) * t) * A0), x)};
-    const double s = sum.AddTerms(0, x);
-    return Sampled{x, fpu::Store(fpu::Exp(-ext(b) * t) * A0 + s)};
-  });
+// Form2 and Form4: x = 0 ... L at time t.
+void DrawProfile(canvas::Canvas& canvas, PlotKind kind, const Inputs& in) {
+  ProfilePoints(CurveOf(kind, in),
+                [&](const Sampled& p) { DrawPoint(canvas, p.u, in.L, p.n, in.A0); });
 }
 
 // Form3 and Form5: t = 0 ... t_end at depth x; returns the time of the last
 // point.
-double DrawHistory(canvas::Canvas& canvas, const PairSource& pairs, int samples, double tEnd,
-                   double x, double b, double D, double A0) {
-  const auto table = FlagsClear() ? HistoryTable(pairs, x, b, D, A0) : std::nullopt;
-  if (table) {
-    return DrawPoints(canvas, samples, tEnd, A0, [&](auto store, int i) {
-      return HistoryPoint<decltype(store)>(*table, i, samples, tEnd, b, A0);
-    });
-  }
-  // Here E_b is formed after the first pair, as the first term forms it.
-  HistorySum sum(pairs, x, b, D, A0);
-  return DrawPointsInTurn(canvas, samples, tEnd, A0, [&](int i) {
-    const double t = Sample<fpu::Checked>(i, tEnd, samples);
-    const double s = sum.AddTerms(0, t);
-    return Sampled{t, fpu::Store(fpu::Exp(-ext(b) * t) * A0 + s)};
+double DrawHistory(canvas::Canvas& canvas, PlotKind kind, const Inputs& in) {
+  double last = 0;
+  HistoryPoints(CurveOf(kind, in), [&](const Sampled& p) {
+    DrawPoint(canvas, p.u, in.t, p.n, in.A0);
+    last = p.u;
   });
+  return last;
 }
 
 }  // namespace
 
+bool IsProfile(PlotKind kind) {
+  return kind == PlotKind::ProfileInfiniteH || kind == PlotKind::ProfileFiniteH;
+}
+
+bool IsFiniteH(PlotKind kind) {
+  return kind == PlotKind::ProfileFiniteH || kind == PlotKind::HistoryFiniteH;
+}
+
+int LastPoint(PlotKind kind) { return IsFiniteH(kind) ? 500 : 1000; }
+
 std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                   const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
-  const double L = ReadReal(form, Control::Edit1);
-  const double b = ReadReal(form, Control::Edit3);
-  const double D = ReadReal(form, Control::Edit4);
-  const double A0 = ReadReal(form, Control::Edit5);
-  const double time = ReadReal(form, Control::Edit7);
-
+  const Inputs in = ReadInputs(form, ProfileInfiniteHFields);
   frame(canvas, FrameVariant::Profile);
-  DrawProfile(canvas, InfiniteHPairs(L), ProfileSamples, L, time, b, D, A0, false);
-
-  return Lines({Header(t::HeaderFirstInfiniteH, t::HeaderBoundaryInfiniteH), Value(t::ValueD, D),
-                Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueT, time), "",
-                t::BuiltProfile, t::AtTime, Value(t::ValueT, time)});
+  DrawProfile(canvas, PlotKind::ProfileInfiniteH, in);
+  return Lines({Header(tx::HeaderFirstInfiniteH, tx::HeaderBoundaryInfiniteH),
+                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                Value(tx::ValueT, in.t), "", tx::BuiltProfile, tx::AtTime,
+                Value(tx::ValueT, in.t)});
 }
 
 std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
-  const double L = ReadReal(form, Control::Edit1);
-  const double h = ReadReal(form, Control::Edit2);
-  const double b = ReadReal(form, Control::Edit3);
-  const double D = ReadReal(form, Control::Edit4);
-  const double A0 = ReadReal(form, Control::Edit5);
-  const double time = ReadReal(form, Control::Edit7);
-
+  const Inputs in = ReadInputs(form, ProfileFiniteHFields);
   frame(canvas, FrameVariant::Profile);
-  DrawProfile(canvas, FiniteHPairs(L, h), ProfileSamplesFiniteH, L, time, b, D, A0, true);
-
-  return Lines({Header(t::HeaderFirstFiniteH, t::HeaderBoundaryProfileFiniteH), Value(t::ValueD, D),
-                Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueT, time),
-                Value(t::ValueH, h), "", t::BuiltProfile, t::AtTime, Value(t::ValueT, time)});
+  DrawProfile(canvas, PlotKind::ProfileFiniteH, in);
+  return Lines({Header(tx::HeaderFirstFiniteH, tx::HeaderBoundaryProfileFiniteH),
+                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                Value(tx::ValueT, in.t), Value(tx::ValueH, in.h), "", tx::BuiltProfile, tx::AtTime,
+                Value(tx::ValueT, in.t)});
 }
 
 std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                   const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
-  const double L = ReadReal(form, Control::Edit1);
-  const double b = ReadReal(form, Control::Edit3);
-  const double D = ReadReal(form, Control::Edit4);
-  const double A0 = ReadReal(form, Control::Edit5);
-  double x = ReadReal(form, Control::Edit6);
-  const double tEnd = ReadReal(form, Control::Edit7);
-  ClampToLayer(form, x, L);
-
+  Inputs in = ReadInputs(form, HistoryInfiniteHFields);
+  ClampToLayer(form, in.x, in.L);
   frame(canvas, FrameVariant::History);
-  const double time = DrawHistory(canvas, InfiniteHPairs(L), HistorySamples, tEnd, x, b, D, A0);
-
+  const double time = DrawHistory(canvas, PlotKind::HistoryInfiniteH, in);
   // The time shown is that of the last point, which is t_end.
-  return Lines({Header(t::HeaderFirstInfiniteH, t::HeaderBoundaryInfiniteH), Value(t::ValueD, D),
-                Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueX, x),
-                Value(t::ValueT, time), "", t::BuiltHistoryInfiniteH});
+  return Lines({Header(tx::HeaderFirstInfiniteH, tx::HeaderBoundaryInfiniteH),
+                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                Value(tx::ValueX, in.x), Value(tx::ValueT, time), "", tx::BuiltHistoryInfiniteH});
 }
 
 std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame) {
   fpu::ClearFloatErrors();
-  const double L = ReadReal(form, Control::Edit1);
-  const double h = ReadReal(form, Control::Edit2);
-  const double b = ReadReal(form, Control::Edit3);
-  const double D = ReadReal(form, Control::Edit4);
-  const double A0 = ReadReal(form, Control::Edit5);
-  const double x = ReadReal(form, Control::Edit6);
-  const double tEnd = ReadReal(form, Control::Edit7);
-
+  const Inputs in = ReadInputs(form, HistoryFiniteHFields);
   frame(canvas, FrameVariant::History);
-  const double time =
-      DrawHistory(canvas, FiniteHPairs(L, h), HistorySamplesFiniteH, tEnd, x, b, D, A0);
+  const double time = DrawHistory(canvas, PlotKind::HistoryFiniteH, in);
+  return Lines({Header(tx::HeaderFirstFiniteH, tx::HeaderBoundaryHistoryFiniteH),
+                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                Value(tx::ValueT, time), Value(tx::ValueH, in.h), "", tx::BuiltHistoryFiniteH});
+}
 
-  return Lines({Header(t::HeaderFirstFiniteH, t::HeaderBoundaryHistoryFiniteH), Value(t::ValueD, D),
-                Value(t::ValueB, b), Value(t::ValueL, L), Value(t::ValueT, time),
-                Value(t::ValueH, h), "", t::BuiltHistoryFiniteH});
+std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
+                  const FrameDrawer& frame) {
+  switch (kind) {
+    case PlotKind::ProfileInfiniteH:
+      return PaintProfileInfiniteH(form, canvas, frame);
+    case PlotKind::HistoryInfiniteH:
+      return PaintHistoryInfiniteH(form, canvas, frame);
+    case PlotKind::ProfileFiniteH:
+      return PaintProfileFiniteH(form, canvas, frame);
+    case PlotKind::HistoryFiniteH:
+      return PaintHistoryFiniteH(form, canvas, frame);
+  }
+  return {};
 }
 
 }  // namespace plots

@@ -15,10 +15,18 @@
 
 namespace plots {
 
-inline constexpr int ProfileSamples = 1000;        // Form2: points i = 0 ... 1000
-inline constexpr int ProfileSamplesFiniteH = 500;  // Form4
-inline constexpr int HistorySamples = 1000;        // Form3
-inline constexpr int HistorySamplesFiniteH = 500;  // Form5
+enum class PlotKind {
+  ProfileInfiniteH,  // Form2
+  HistoryInfiniteH,  // Form3
+  ProfileFiniteH,    // Form4
+  HistoryFiniteH,    // Form5
+};
+
+bool IsProfile(PlotKind kind);
+bool IsFiniteH(PlotKind kind);
+// The index of the last point of the window's curve: 1000 (1001 points),
+// or 500 in the finite-h windows.
+int LastPoint(PlotKind kind);
 
 // Draws the frame where a paint draws it: DrawPlotFrame, or what gives the
 // same pixels (a window's copy of its frame).
@@ -37,5 +45,9 @@ std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
 // Form5: the same for the finite-h boundary, with x as read.
 std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame = DrawPlotFrame);
+
+// The paint of `kind`.
+std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
+                  const FrameDrawer& frame = DrawPlotFrame);
 
 }  // namespace plots

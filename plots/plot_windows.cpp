@@ -32,7 +32,8 @@ constexpr QPoint Label1At{550, 32};
 using main_window::Control;
 
 QString Number(const main_window::FieldSet& fields, Control field) {
-  return QString::fromStdString(number_text::FormatReal(main_window::ReadReal(fields, field)));
+  return QString::fromStdString(
+      number_text::FormatReal(number_text::ParseReal(fields.Text(field))));
 }
 
 // n/A0 of a row of the picture.

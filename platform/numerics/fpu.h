@@ -56,6 +56,17 @@ inline unsigned PendingErrors() {
   return (x87 | sse) & detail::Errors;
 }
 
+// The error flags raised so far, read once `after` is in memory: the
+// computation of `after` is done by then, however the compiler schedules it.
+template <class T>
+inline unsigned PendingErrorsAfter(const T& after) {
+  unsigned short x87 = 0;
+  unsigned sse = 0;
+  asm volatile("fnstsw %0" : "=m"(x87) : "m"(after) : "memory");
+  asm volatile("stmxcsr %0" : "=m"(sse) : "m"(after) : "memory");
+  return (x87 | sse) & detail::Errors;
+}
+
 // Clears the sticky flags; called when a command starts and after an error.
 void ClearFloatErrors();
 

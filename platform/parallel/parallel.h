@@ -1,74 +1,51 @@
 #pragma once
 
-// Pure work over a range of indices, run in pieces on a pool of threads and
-// handed back in the sequential order: results never depend on the number
-// of threads or on timing. The only place in the program that knows about
+// Work over a range of items, run in pieces on a pool of threads and handed
+// back in the sequential order: results never depend on the number of
+// threads or on timing. The only place in the program that knows about
 // threads.
 //
-// Each piece runs with the program's floating-point settings and its own
-// flags (they belong to each thread). An exception thrown by a piece is
-// carried back and rethrown on the combining thread when that piece's turn
-// comes, after every earlier piece has been combined: the error reported is
-// the first one in the sequential order.
+// The replay. Item i is computed by `item(store, i)`, where `store` is
+// fpu::Unchecked or fpu::Checked and says how the item stores its named
+// quantities (platform/numerics/fpu.h); both must give the same bits. The
+// pieces compute their items with the flags unchecked, each on a pool
+// thread with the program's floating-point settings and flags of its own,
+// and look at the flags once at the end. A piece that raised a flag (or
+// threw) is computed again on the calling thread, item after item with
+// every store checked, each item combined before the next is computed: so
+// the work stops with the error that the sequential loop
+//
+//   for (i = first; i < last; ++i) combine(item(fpu::Checked{}, i));
+//
+// meets first, after the same items, whichever piece raised what when.
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <utility>
+#include <vector>
 
 #include "platform/numerics/fpu.h"
 
 namespace parallel {
 
-namespace detail {
-class TaskBase;
-}  // namespace detail
-
-// Threads that run tasks in the order they were started. Built on the
-// standard library's threads and locks, which the sanitizers see into (they
-// cannot see into the toolkit's, which lock with bare futexes). Never
-// destroyed: a thread still ending at exit must not find its pool gone.
-class ThreadPool {
- public:
-  explicit ThreadPool(int threads);
-  ThreadPool(const ThreadPool&) = delete;
-  ThreadPool& operator=(const ThreadPool&) = delete;
-
-  void Start(detail::TaskBase& task);
-  // Threads beyond the count finish their task and then take no more.
-  void SetThreadCount(int count);
-  int ThreadCount() const;
-
- private:
-  void Serve(int index);
-
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<detail::TaskBase*> queue_;
-  int count_ = 0;
-  int started_ = 0;
-};
-
-// The threads that run the pieces; as many as the machine has cores unless
-// SetThreadCount says otherwise (the benchmark measures on a given number).
-ThreadPool& Pool();
+// The threads that run the pieces; as many as the process may use cores
+// unless SetThreadCount says otherwise (the benchmark measures on a given
+// number).
 void SetThreadCount(int count);
 int ThreadCount();
-// The cores this process may run on (taskset narrows them), at least one:
-// the pool's first thread count.
+// The cores this process may run on (taskset narrows them), at least one.
 int AvailableCores();
+// Starts the pool's threads now rather than at the first piece, so that the
+// first action of a fresh process finds them waiting.
+void StartThreads();
 
-// Shared between whoever watches a long job and the threads that run it.
-class Control {
+// Shared between whoever watches a long job and the threads that run it:
+// the request to cancel, and the work done so far.
+class JobState {
  public:
-  explicit Control(std::int64_t total = 0) : total_(total) {}
+  explicit JobState(std::int64_t total = 0) : total_(total) {}
 
   void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
   bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
@@ -84,207 +61,182 @@ class Control {
   std::int64_t total_;
 };
 
-// Watches a long job: runs `job(control)` and returns once it has ended;
+// Watches a long job: runs `job(state)` and returns once it has ended;
 // false when it was cancelled; the job's exception, if any, is rethrown.
 class JobRunner {
  public:
-  virtual bool Run(const std::function<void(Control&)>& job, Control& control) = 0;
+  virtual bool Run(const std::function<void(JobState&)>& job, JobState& state) = 0;
 
  protected:
   ~JobRunner() = default;
 };
 
-// Runs the job at once on the calling thread; nothing cancels it.
-class RunHere final : public JobRunner {
+// The size of the pieces of `count` items of about `itemMicroseconds` each,
+// for every caller: enough pieces for the threads to end together, none so
+// short that handing it over costs more than it saves, none so long that its
+// results take much memory.
+std::int64_t PieceSize(std::int64_t count, double itemMicroseconds);
+
+// The results of consecutive items, in their order, starting at item `First()`.
+template <class Result>
+class Results {
  public:
-  bool Run(const std::function<void(Control&)>& job, Control& control) override {
-    job(control);
-    return !control.Cancelled();
-  }
+  Results(const Result* data, std::size_t size, std::int64_t first)
+      : data_(data), size_(size), first_(first) {}
+  const Result* begin() const { return data_; }
+  const Result* end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+  std::int64_t First() const { return first_; }
+
+ private:
+  const Result* data_;
+  std::size_t size_;
+  std::int64_t first_;
 };
 
-// Runs `work` and returns its exception instead of letting it go, so that a
-// piece can hand back what it did before the error along with the error.
+// Runs `work(store)` with the flags unchecked and returns its result; when
+// that raised an error flag, runs it once more with every store checked,
+// which throws at the store that raised it. `work` must not change anything
+// before it returns. With a flag already up, only the checked run is made:
+// it throws at its first store, where the sequential loop would.
 template <class Work>
-std::exception_ptr Capture(const Work& work) {
-  try {
-    work();
-  } catch (...) {
-    return std::current_exception();
+auto Replayed(const Work& work) -> decltype(work(fpu::Checked{})) {
+  if (fpu::PendingErrors() == 0) {
+    auto result = work(fpu::Unchecked{});
+    if (fpu::PendingErrorsAfter(result) == 0) return result;
+    fpu::ClearFloatErrors();
   }
-  return nullptr;
+  return work(fpu::Checked{});
 }
 
 namespace detail {
 
-template <class Result>
-struct Outcome {
-  std::optional<Result> value;
-  std::exception_ptr error;
-};
-
-template <class Result, class Work>
-Outcome<Result> RunPiece(const Work& work, std::int64_t begin, std::int64_t end) {
-  const fpu::ThreadSettings settings;
-  Outcome<Result> outcome;
-  try {
-    outcome.value.emplace(work(begin, end));
-  } catch (...) {
-    outcome.error = std::current_exception();
-  }
-  return outcome;
-}
-
-// A task run once by a pool thread: what it needs is written before it
-// starts, its outcome read once it has ended. The thread touches nothing of
-// it after saying so.
-class TaskBase {
+// The pieces of one InOrder as the pool runs them.
+class PieceWork {
  public:
-  TaskBase() = default;
-  TaskBase(const TaskBase&) = delete;
-  TaskBase& operator=(const TaskBase&) = delete;
-
-  bool Ended() const { return ended_.load(std::memory_order_acquire); }
-  // Whether the task ends within `ms` milliseconds, waiting at most that long.
-  bool EndsWithin(int ms) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Ended(); });
-  }
+  // On a pool thread: items begin ... end - 1 into slot `slot`.
+  virtual void Compute(int slot, std::int64_t begin, std::int64_t end) = 0;
+  // On the calling thread, in order; false when cancelled.
+  virtual bool Combine(int slot, std::int64_t begin, std::int64_t end) = 0;
 
  protected:
-  ~TaskBase() = default;
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [this] { return Ended(); });
-  }
-
- private:
-  friend class parallel::ThreadPool;
-  virtual void Run() = 0;
-  void RunAndSignal() {
-    Run();
-    std::lock_guard<std::mutex> lock(mutex_);
-    ended_.store(true, std::memory_order_release);
-    // Notified under the lock: once a waiter has seen the end it may destroy
-    // the task, which must not find the condition still in use.
-    cv_.notify_all();
-  }
-
-  std::atomic<bool> ended_{false};
-  std::mutex mutex_;
-  std::condition_variable cv_;
+  ~PieceWork() = default;
 };
 
-template <class Result>
-class Task : public TaskBase {
- public:
-  void StartOn(ThreadPool& pool) { pool.Start(*this); }
-  // Blocks until the task has ended; its outcome is then the caller's.
-  Outcome<Result>& Await() {
-    Wait();
-    return outcome_;
-  }
-
- protected:
-  ~Task() = default;
-  virtual Outcome<Result> Produce() = 0;
-
- private:
-  void Run() override { outcome_ = Produce(); }
-
-  Outcome<Result> outcome_;
-};
+// A piece sees a cancel within this many items.
+inline constexpr std::size_t ItemsBetweenCancelChecks = 16;
 
 // Pieces started ahead of the one being combined: enough to keep every
 // thread busy, few enough to bound the memory their results take.
-int PiecesInFlight();
+int SlotsInFlight();
+
+// Cuts [first, last) into pieces, computes them in `slotCount` slots on the
+// pool and combines them in order on the calling thread, which only waits
+// and combines. Whatever happens, every piece started has ended on return.
+bool RunPieces(std::int64_t first, std::int64_t last, std::int64_t pieceSize, int slotCount,
+               PieceWork& work, const JobState* state);
 
 }  // namespace detail
 
-// Splits [first, last) into consecutive pieces of `pieceSize` indices (the
-// last one shorter), runs `work(begin, end)` for each on the pool and calls
-// `combine(result, begin, end)` for each on the calling thread, in order.
-// Returns false when `control` was cancelled before every piece was
-// combined; a piece may then stop short, it is not combined. Whatever
-// happens, every piece started has ended on return, so the work may refer
-// to the caller's data. The calling thread only waits and combines: the
-// pool has a thread for every core.
-template <class Work, class Combine>
-bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, const Work& work,
-             const Combine& combine, const Control* control = nullptr) {
-  using Result = decltype(work(first, last));
-  class Piece final : public detail::Task<Result> {
-   public:
-    Piece(const Work& work, std::int64_t begin, std::int64_t end)
-        : work_(work), begin(begin), end(end) {}
-    detail::Outcome<Result> Produce() override {
-      return detail::RunPiece<Result>(work_, begin, end);
-    }
-    const Work& work_;
-    const std::int64_t begin, end;
-  };
-  std::deque<std::unique_ptr<Piece>> started;
-  // Waits for every piece still running, however this function is left.
-  struct Drain {
-    std::deque<std::unique_ptr<Piece>>& pieces;
-    ~Drain() {
-      for (auto& piece : pieces) piece->Await();
-    }
-  } drain{started};
+// Does what the loop of the replay (above) does, in pieces of `pieceSize`
+// items: `combine(results)` is called on the calling thread with
+// consecutive items in order, as Results<R>. Returns false when `state` was
+// cancelled before every item was combined (the job's progress is the count
+// of items combined). The items may refer to the caller's data.
+template <class ItemFn, class CombineFn>
+bool InOrder(std::int64_t first, std::int64_t last, std::int64_t pieceSize, const ItemFn& item,
+             const CombineFn& combine, JobState* state = nullptr) {
+  using Result = decltype(item(fpu::Checked{}, first));
 
-  const auto cancelled = [control] { return control && control->Cancelled(); };
-  const int inFlight = detail::PiecesInFlight();
-  std::int64_t next = first;
-  while (next < last || !started.empty()) {
-    while (next < last && static_cast<int>(started.size()) < inFlight && !cancelled()) {
-      const std::int64_t end = last - next > pieceSize ? next + pieceSize : last;
-      started.push_back(std::make_unique<Piece>(work, next, end));
-      started.back()->StartOn(Pool());
-      next = end;
+  class Work final : public detail::PieceWork {
+   public:
+    Work(const ItemFn& item, const CombineFn& combine, JobState* state, int slotCount)
+        : item_(item),
+          combine_(combine),
+          state_(state),
+          slots_(static_cast<std::size_t>(slotCount)) {}
+
+    void Compute(int slot, std::int64_t begin, std::int64_t end) override {
+      Slot& s = slots_[static_cast<std::size_t>(slot)];
+      const auto count = static_cast<std::size_t>(end - begin);
+      if (s.capacity < count) {
+        s.results.reset(new Result[count]);
+        s.capacity = count;
+      }
+      s.count = 0;
+      s.redo = true;
+      // Copies, so that the stores of the loop cannot make the compiler
+      // reload what the item reads.
+      const ItemFn item = item_;
+      Result* const out = s.results.get();
+      const JobState* const state = state_;
+      std::size_t k = 0;
+      try {
+        for (std::int64_t i = begin; i < end; ++i, ++k) {
+          // Stopped short: it will not be combined.
+          if (k % detail::ItemsBetweenCancelChecks == 0 && state && state->Cancelled()) return;
+          out[k] = item(fpu::Unchecked{}, i);
+        }
+      } catch (...) {
+        return;
+      }
+      s.count = k;
+      s.redo = fpu::PendingErrors() != 0;
     }
-    if (cancelled()) return false;
-    std::unique_ptr<Piece> piece = std::move(started.front());
-    started.pop_front();
-    detail::Outcome<Result>& outcome = piece->Await();
-    // A piece may stop short once it sees the cancel: never combine it.
-    if (cancelled()) return false;
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    combine(*outcome.value, piece->begin, piece->end);
-  }
-  return true;
+
+    bool Combine(int slot, std::int64_t begin, std::int64_t end) override {
+      Slot& s = slots_[static_cast<std::size_t>(slot)];
+      if (!s.redo) {
+        combine_(Results<Result>(s.results.get(), s.count, begin));
+        Advance(end - begin);
+        return true;
+      }
+      for (std::int64_t i = begin; i < end; ++i) {
+        if (Cancelled()) return false;
+        const Result result = item_(fpu::Checked{}, i);
+        combine_(Results<Result>(&result, 1, i));
+        Advance(1);
+      }
+      return true;
+    }
+
+   private:
+    struct Slot {
+      std::unique_ptr<Result[]> results;
+      std::size_t capacity = 0;
+      std::size_t count = 0;
+      bool redo = false;
+    };
+    bool Cancelled() const { return state_ && state_->Cancelled(); }
+    void Advance(std::int64_t items) {
+      if (state_) state_->Advance(items);
+    }
+
+    const ItemFn& item_;
+    const CombineFn& combine_;
+    JobState* state_;
+    std::vector<Slot> slots_;
+  };
+
+  const int slotCount = detail::SlotsInFlight();
+  Work work(item, combine, state, slotCount);
+  return detail::RunPieces(first, last, pieceSize, slotCount, work, state);
 }
 
-// The threads of StartJob, apart from the pool so that a job waiting for
-// its pieces never holds a thread they need.
-ThreadPool& JobPool();
-
-// A job running on a thread of its own (StartJob). It must not be
-// destroyed before it has ended: Await or Take first.
-template <class Result>
-class Job final : public detail::Task<Result> {
+// A job running on a thread of its own (StartJob).
+class RunningJob {
  public:
-  explicit Job(std::function<Result()> job) : job_(std::move(job)) {}
-  // The job's result, or its exception rethrown, once it has ended.
-  Result Take() {
-    detail::Outcome<Result>& outcome = this->Await();
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    return std::move(*outcome.value);
-  }
-
- private:
-  detail::Outcome<Result> Produce() override {
-    return detail::RunPiece<Result>([this](std::int64_t, std::int64_t) { return job_(); }, 0, 0);
-  }
-  std::function<Result()> job_;
+  virtual ~RunningJob() = default;
+  virtual bool Ended() const = 0;
+  // Whether the job ends within `ms` milliseconds, waiting at most that long.
+  virtual bool EndsWithin(int ms) = 0;
+  // Waits for the job to end and rethrows its exception, if any.
+  virtual void Finish() = 0;
 };
 
 // Runs `job` on a thread outside the pool, so that it may itself run pieces
-// InOrder.
-template <class Function>
-auto StartJob(Function job) -> std::unique_ptr<Job<decltype(job())>> {
-  auto started = std::make_unique<Job<decltype(job())>>(std::move(job));
-  started->StartOn(JobPool());
-  return started;
-}
+// InOrder without holding a thread they need. The job must have ended before
+// the RunningJob is destroyed: Finish first.
+std::unique_ptr<RunningJob> StartJob(std::function<void()> job);
 
 }  // namespace parallel

@@ -25,9 +25,9 @@ constexpr int TickMs = 100;
 // How often the event loop looks whether the job has ended.
 constexpr int WatchMs = 10;
 
-int Share(const parallel::Control& control) {
-  if (control.Total() <= 0) return 0;
-  return static_cast<int>(control.Done() * ProgressRunner::Steps / control.Total());
+int Share(const parallel::JobState& state) {
+  if (state.Total() <= 0) return 0;
+  return static_cast<int>(state.Done() * ProgressRunner::Steps / state.Total());
 }
 
 // The window manager's request to close the main window arrives while a
@@ -83,12 +83,9 @@ class MainWindowCloseRequests final : public QAbstractNativeEventFilter {
 
 }  // namespace
 
-bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
-                         parallel::Control& control) {
-  const auto running = parallel::StartJob([&job, &control] {
-    job(control);
-    return true;
-  });
+bool ProgressRunner::Run(const std::function<void(parallel::JobState&)>& job,
+                         parallel::JobState& state) {
+  const auto running = parallel::StartJob([&job, &state] { job(state); });
 
   if (!running->EndsWithin(InstantMs)) {
     const MainWindowCloseRequests closeRequests;
@@ -119,23 +116,22 @@ bool ProgressRunner::Run(const std::function<void(parallel::Control&)>& job,
       dialog.setAutoReset(false);
       dialog.setMinimumDuration(0);
       // The button and closing the dialog give canceled; Esc may only reject it.
-      QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
-                       [&control] { control.Cancel(); });
-      QObject::connect(&dialog, &QDialog::rejected, &dialog, [&control] { control.Cancel(); });
+      QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&state] { state.Cancel(); });
+      QObject::connect(&dialog, &QDialog::rejected, &dialog, [&state] { state.Cancel(); });
       QTimer tick;
       tick.setInterval(TickMs);
-      QObject::connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(Share(control)); });
-      dialog.setValue(Share(control));
+      QObject::connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(Share(state)); });
+      dialog.setValue(Share(state));
       dialog.show();
       tick.start();
       if (!running->Ended()) loop.exec();
     }
     // Still running: the application is quitting, and the job must end first.
-    if (!running->Ended()) control.Cancel();
+    if (!running->Ended()) state.Cancel();
   }
 
-  running->Take();
-  return !control.Cancelled();
+  running->Finish();
+  return !state.Cancelled();
 }
 
 }  // namespace toolkit

@@ -19,7 +19,7 @@ class ProgressRunner final : public parallel::JobRunner {
 
   // Returns once the job has ended, false when it was cancelled; rethrows
   // the job's exception after the dialog has closed.
-  bool Run(const std::function<void(parallel::Control&)>& job, parallel::Control& control) override;
+  bool Run(const std::function<void(parallel::JobState&)>& job, parallel::JobState& state) override;
 
   // A job still running after this long gets the dialog.
   static constexpr int DialogAfterMs = 500;

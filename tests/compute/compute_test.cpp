@@ -8,6 +8,7 @@
 
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "tests/support/run_here.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ class Form final : public main_window::FieldSet {
   std::string Text(Control c) const override { return texts.at(c); }
   void SetText(Control c, const std::string& s) override { texts[c] = s; }
   void Compute() {
-    parallel::RunHere here;
-    main_window::TermCache cache;
+    test_support::RunHere here;
+    main_window::EigenpairCache cache;
     finiteH ? EvaluateFiniteH(*this, here, cache) : EvaluateInfiniteH(*this, here, cache);
   }
 };

@@ -18,12 +18,14 @@
 #include "main_window/compute.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "tests/engine/reference.h"
+#include "tests/support/run_here.h"
 #include "texts/texts.h"
 
 namespace {
 
+using main_window::EigenpairCache;
 using main_window::SeriesPoint;
-using main_window::TermCache;
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -52,9 +54,9 @@ Outcome Literal(const SeriesPoint& p) {
   return o;
 }
 
-Outcome Project(const SeriesPoint& p, TermCache& cache) {
+Outcome Project(const SeriesPoint& p, EigenpairCache& cache) {
   Outcome o;
-  parallel::RunHere here;
+  test_support::RunHere here;
   try {
     // The command's start values come first, as in the literal loop.
     const literal::Sums start = literal::StartValues(p.t, p.b, p.A0);
@@ -77,6 +79,96 @@ void ExpectSame(const Outcome& project, const Outcome& reference, const std::str
               SameBits(project.sums.d2ndx2, reference.sums.d2ndx2))
       << what << ": n " << project.sums.n << " vs " << reference.sums.n << ", dn/dx "
       << project.sums.dndx << " vs " << reference.sums.dndx;
+}
+
+// The sums at points whose values are known: independent high-precision
+// partial sums, closed forms, and the errors of the series.
+engine::PointResult Sum(bool finiteH, double L, double h, double x, double t, double b, double D,
+                        double A0, int N) {
+  engine::PointResult sums = engine::StartValues(t, b, A0);
+  test_support::RunHere here;
+  EigenpairCache cache;
+  main_window::SumTerms({finiteH, L, h, x, t, b, D, A0, N}, sums, 1, here, cache);
+  return sums;
+}
+
+engine::PointResult InfiniteH(double L, double x, double t, double b, double D, double A0, int N) {
+  return Sum(false, L, 0, x, t, b, D, A0, N);
+}
+
+engine::PointResult FiniteH(double L, double h, double x, double t, double b, double D, double A0,
+                            int N) {
+  return Sum(true, L, h, x, t, b, D, A0, N);
+}
+
+std::string ErrorOf(double L, double x, double t, double b, double D, double A0, int N) {
+  fpu::ClearFloatErrors();
+  try {
+    InfiniteH(L, x, t, b, D, A0, N);
+  } catch (const fpu::FloatError& e) {
+    fpu::ClearFloatErrors();
+    return e.what();
+  }
+  return "";
+}
+
+TEST(KnownSums, PartialSumsAgreeWithTheReference) {
+  for (const auto& r : reference::PartialSums) {
+    const engine::PointResult p =
+        r.finiteH ? FiniteH(1, 1, r.x, 0.1, 1, 1, 1, r.N) : InfiniteH(1, r.x, 0.1, 1, 1, 1, r.N);
+    // N roundings of a stored sum near 1, half a unit (1.1e-16) each at worst;
+    // they mostly cancel, so a tenth of the worst case bounds them.
+    const double tol = 1e-15 + r.N * 1.1e-17;
+    EXPECT_NEAR(p.n, static_cast<double>(r.n), tol) << r.name;
+    EXPECT_NEAR(p.dndx, static_cast<double>(r.dndx), tol) << r.name;
+    EXPECT_NEAR(p.dndt, static_cast<double>(r.dndt), tol) << r.name;
+    EXPECT_NEAR(p.d2ndx2, static_cast<double>(r.Dd2ndx2), tol) << r.name;
+  }
+}
+
+TEST(KnownSums, ClosedFormsOfTheSum) {
+  const double Eb = std::exp(-0.3 * 2.0);
+  // No terms: the start values.
+  engine::PointResult p = InfiniteH(1, 0.5, 2.0, 0.3, 1, 2, 0);
+  EXPECT_DOUBLE_EQ(p.n, 2 * Eb);
+  EXPECT_EQ(p.dndx, 0.0);
+  EXPECT_DOUBLE_EQ(p.dndt, -2 * 0.3 * Eb);
+  EXPECT_EQ(p.d2ndx2, 0.0);
+  // t = 0: every concentration, gradient and curvature term is 0.
+  p = InfiniteH(1, 0.3, 0.0, 0.7, 1.3, 2.5, 1000);
+  EXPECT_EQ(p.n, 2.5);
+  EXPECT_EQ(p.dndx, 0.0);
+  EXPECT_EQ(p.d2ndx2, 0.0);
+  // b = 0 with D != 0: no decay at the boundary, nothing moves.
+  p = FiniteH(2, 3, 0.4, 5.0, 0.0, 0.8, 1.5, 100);
+  EXPECT_EQ(p.n, 1.5);
+  EXPECT_EQ(p.dndt, 0.0);
+  // x = 0: sin(W·x) = 0 in every gradient term.
+  EXPECT_EQ(InfiniteH(1, 0.0, 0.1, 1, 1, 1, 1000).dndx, 0.0);
+  EXPECT_EQ(FiniteH(1, 1, 0.0, 0.1, 1, 1, 1, 100).dndx, 0.0);
+}
+
+TEST(KnownSums, AtTheInfiniteHBoundaryTheSumIsTheBoundaryValue) {
+  for (int N : {1, 10, 1000}) {
+    EXPECT_NEAR(InfiniteH(1, 1.0, 0.1, 1, 1, 1, N).n, std::exp(-0.1), 1e-15) << N;
+  }
+}
+
+TEST(KnownSums, Failures) {
+  // L = 0 divides as soon as one term is summed.
+  EXPECT_EQ(ErrorOf(0, 0, 0.1, 1, 1, 1, 1), "Floating point division by zero");
+  EXPECT_EQ(ErrorOf(0, 0, 0.1, 1, 1, 1, 0), "");
+  // b = D = 0: G = 0/0 in the first term.
+  EXPECT_EQ(ErrorOf(1, 0.5, 0.1, 0, 0, 1, 1), "Invalid floating point operation");
+  // D·W_1·W_1 = b: with L the double nearest π/2, W_1 is exactly 1.
+  const double L = 1.5707963267948966;
+  ASSERT_EQ(engine::EigenvalueInfiniteH(1, L), 1.0);
+  EXPECT_EQ(ErrorOf(L, 0.5, 0.1, 1, 1, 1, 5), "Floating point division by zero");
+  EXPECT_EQ(ErrorOf(L, 0.5, 0.1, 1, 1, 0, 5), "Invalid floating point operation");
+  // exp(-b·t) beyond the range of extended precision.
+  EXPECT_EQ(ErrorOf(1, 0.5, 1e300, -1e300, 1, 1, 0), "Floating point overflow");
+  // A negative D makes exp(-D·W·W·t) grow past every bound.
+  EXPECT_EQ(ErrorOf(1, 0.5, 1e10, 1, -1, 1, 10), "Floating point overflow");
 }
 
 class TermSum : public ::testing::TestWithParam<int> {
@@ -129,7 +221,7 @@ const Case Cases[] = {
 
 TEST_P(TermSum, TableMatchesTheLiteralLoop) {
   for (const Case& c : Cases) {
-    TermCache cache;
+    EigenpairCache cache;
     ExpectSame(Project(c.point, cache), Literal(c.point), c.name);
     // Again with the eigenvalues kept: only x and t changed.
     SeriesPoint again = c.point;
@@ -147,7 +239,7 @@ TEST_P(TermSum, SeededRandomPointsMatchTheLiteralLoop) {
   const auto logUniform = [&](double lo, double hi) {
     return std::exp(uniform(std::log(lo), std::log(hi)));
   };
-  TermCache cache;
+  EigenpairCache cache;
   for (int i = 0; i < 150; ++i) {
     SeriesPoint p;
     p.finiteH = random() % 2 == 0;
@@ -175,20 +267,20 @@ TEST_P(TermSum, TheLastTermsUpToTheLargestNEnd) {
   const literal::Sums reference =
       literal::AddTerms(start, p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, first, p.N);
   engine::PointResult sums{start.n, start.dndx, start.dndt, start.d2ndx2};
-  parallel::RunHere here;
-  TermCache cache;
+  test_support::RunHere here;
+  EigenpairCache cache;
   EXPECT_TRUE(main_window::SumTerms(p, sums, first, here, cache));
   EXPECT_TRUE(SameBits(sums.n, reference.n) && SameBits(sums.dndt, reference.dndt) &&
               SameBits(sums.d2ndx2, reference.d2ndx2) && SameBits(sums.dndx, reference.dndx));
   // Whatever N is, the cache holds no more than its capacity.
-  EXPECT_LE(cache.Slots(), TermCache::Capacity);
+  EXPECT_LE(cache.Slots(), EigenpairCache::Capacity);
 }
 
 // Cancels from another thread once the sum has begun.
 class CancelSoon final : public parallel::JobRunner {
  public:
-  bool Run(const std::function<void(parallel::Control&)>& job,
-           parallel::Control& control) override {
+  bool Run(const std::function<void(parallel::JobState&)>& job,
+           parallel::JobState& control) override {
     std::thread canceller([&control] {
       while (control.Done() == 0) std::this_thread::yield();
       control.Cancel();
@@ -203,7 +295,7 @@ TEST_P(TermSum, CancellingEndsAHugeSum) {
   const SeriesPoint p{true, 1, 1, 0.5, 0.1, 1, 1, 1, std::numeric_limits<std::int32_t>::max()};
   engine::PointResult sums{1, 0, -1, 0};
   CancelSoon runner;
-  TermCache cache;
+  EigenpairCache cache;
   EXPECT_FALSE(main_window::SumTerms(p, sums, 1, runner, cache));
   // The pairs of the terms added are kept, and serve the next Compute.
   EXPECT_GT(cache.Known(), 0);
@@ -249,8 +341,8 @@ TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
       form.texts = {{Control::Edit1, "2"},   {Control::Edit2, "0.7"}, {Control::Edit3, "1.5"},
                     {Control::Edit4, "0.8"}, {Control::Edit5, "3"},   {Control::Edit6, x},
                     {Control::Edit7, "0.2"}, {Control::Edit8, "2000"}};
-      parallel::RunHere here;
-      TermCache cache;
+      test_support::RunHere here;
+      EigenpairCache cache;
       finiteH ? main_window::EvaluateFiniteH(form, here, cache)
               : main_window::EvaluateInfiniteH(form, here, cache);
       const double clamped = std::min(std::stod(x), 2.0);

@@ -25,6 +25,7 @@
 #include "platform/toolkit/error_report.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_windows.h"
+#include "tests/support/run_here.h"
 #include "texts/texts.h"
 
 namespace {
@@ -97,8 +98,8 @@ std::string Failure(const std::exception& error) {
 }
 
 int Compute(const std::string& mode, Fields& fields) {
-  parallel::RunHere runner;
-  main_window::TermCache cache;
+  test_support::RunHere runner;
+  main_window::EigenpairCache cache;
   std::string error;
   try {
     if (mode == "finite") {

@@ -15,6 +15,7 @@
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
 #include "tests/fuzz/oracle.h"
+#include "tests/support/run_here.h"
 #include "texts/texts.h"
 
 namespace {
@@ -134,10 +135,10 @@ Outcome Reference(const Input& in) {
   return o;
 }
 
-Outcome Program(const Input& in, main_window::TermCache& cache) {
+Outcome Program(const Input& in, main_window::EigenpairCache& cache) {
   number_text::SetDecimalSeparator(in.separator);
   Form form(in.texts);
-  parallel::RunHere here;
+  test_support::RunHere here;
   Outcome o;
   try {
     in.finiteH ? main_window::EvaluateFiniteH(form, here, cache)
@@ -188,13 +189,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Kept from one input to the next, as the window keeps it between Computes.
-  static main_window::TermCache shared;
+  static main_window::EigenpairCache shared;
   const Input in = Decode(data, size);
   const Outcome want = Reference(in);
   Expect(Program(in, shared), want, in, "the pairs kept from the input before");
   Expect(Program(in, shared), want, in, "the pairs of this input kept");
 
-  main_window::TermCache fresh;
+  main_window::EigenpairCache fresh;
   const oracle::Integer N = oracle::ExpectedInteger(in[Control::Edit8]);
   if (N.valid && N.value > 1) {
     Input part = in;

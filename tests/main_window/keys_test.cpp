@@ -5,6 +5,7 @@
 #include "main_window/compute.h"
 #include "platform/toolkit/controls.h"
 #include "tests/main_window/fixture.h"
+#include "tests/support/run_here.h"
 #include "texts/texts.h"
 
 using main_window::TForm1;
@@ -392,8 +393,8 @@ class KeysTest : public QObject {
   // The result labels the Compute command gives for the fields as they are.
   std::pair<QString, QString> Evaluated(Mode mode) {
     TextFields fields(fixture_.Form1());
-    parallel::RunHere here;
-    main_window::TermCache cache;
+    test_support::RunHere here;
+    main_window::EigenpairCache cache;
     if (mode == Mode::FiniteH) {
       main_window::EvaluateFiniteH(fields, here, cache);
     } else {

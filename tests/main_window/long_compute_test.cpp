@@ -19,6 +19,7 @@
 #include "platform/parallel/parallel.h"
 #include "platform/toolkit/progress.h"
 #include "tests/main_window/fixture.h"
+#include "tests/support/run_here.h"
 #include "texts/texts.h"
 
 namespace {
@@ -227,8 +228,8 @@ class LongComputeTest : public QObject {
 
   // How many infinite-h terms the program sums in about `seconds` here.
   static std::int32_t TermsForSeconds(double seconds) {
-    main_window::TermCache cache;
-    parallel::RunHere here;
+    main_window::EigenpairCache cache;
+    test_support::RunHere here;
     engine::PointResult sums{1, 0, -1, 0};
     const std::int32_t probe = 300000;
     QElapsedTimer clock;

@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
+#include "literal/literal.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
@@ -110,7 +111,7 @@ QPoint PlottedPoint(Window window, const Texts& texts, int i) {
                                     : engine::EigenvalueInfiniteH(K, L);
     const double a =
         Finite(window) ? engine::CoefficientGeneral(W, L) : engine::CoefficientInfiniteH(K);
-    s = fpu::Store(ext(s) + engine::ConcentrationTerm(W, a, x, t, b, D, A0));
+    s = fpu::Store(ext(s) + literal::ConcentrationTerm(W, a, x, t, b, D, A0));
   }
   const double n = window == Window::Form4 ? s : fpu::Store(fpu::Exp(-ext(b) * t) * A0 + s);
   return {int(40 + fpu::Round(ext(u) / extent * 500)), int(520 - fpu::Round(ext(n) / A0 * 500))};

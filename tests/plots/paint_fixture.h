@@ -49,10 +49,6 @@ inline Fields Unit(const Overrides& overrides = {}) {
   return f;
 }
 
-inline bool IsProfile(plots::PlotKind kind) {
-  return kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
-}
-
 // MS Sans Serif 11 in Form4, Times New Roman 16 elsewhere.
 inline QFont WindowFont(plots::PlotKind kind) {
   const bool form4 = kind == plots::PlotKind::ProfileFiniteH;
@@ -71,7 +67,7 @@ inline QImage FrameOnly(plots::PlotKind kind) {
   QImage image = Blank();
   canvas::Canvas c(image, WindowFont(kind));
   plots::DrawPlotFrame(
-      c, IsProfile(kind) ? plots::FrameVariant::Profile : plots::FrameVariant::History);
+      c, plots::IsProfile(kind) ? plots::FrameVariant::Profile : plots::FrameVariant::History);
   return image;
 }
 

@@ -1,24 +1,23 @@
-// The cached sums of the plots against the term-by-term sums of the engine:
-// the same bits at every point, and the same error where the sum fails.
+// The points of the plots, summed from their tables, against the literal
+// term-by-term points in this process: the same bits at every point
+// compared, and the same error after the same points where a curve fails.
 
 #include "plots/plot_series.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/eigenvalue.h"
-#include "engine/series.h"
+#include "literal/literal_plots.h"
 #include "platform/numerics/fpu.h"
 
 namespace {
 
-using fpu::ext;
+using literal::Plot;
 
 std::uint64_t Bits(double value) {
   std::uint64_t bits;
@@ -33,31 +32,57 @@ struct Inputs {
   double L, h, b, D, A0, x, t;
 };
 
-plots::TermPair EnginePair(const Inputs& in, std::int32_t K) {
-  if (!in.finite) {
-    const double W = engine::EigenvalueInfiniteH(K, in.L);
-    return {W, engine::CoefficientInfiniteH(K)};
+Plot PlotOf(const Inputs& in, bool profile) {
+  if (profile) return in.finite ? Plot::ProfileFiniteH : Plot::ProfileInfiniteH;
+  return in.finite ? Plot::HistoryFiniteH : Plot::HistoryInfiniteH;
+}
+
+literal::PlotInputs LiteralInputs(const Inputs& in) {
+  return {in.L, in.h, in.b, in.D, in.A0, in.x, in.t};
+}
+
+plots::Curve CurveOf(const Inputs& in, bool profile) {
+  const Plot plot = PlotOf(in, profile);
+  return {in.finite, literal::PlotSamples(plot),
+          in.L,      in.h,
+          in.b,      in.D,
+          in.A0,     literal::PlotDepth(plot, LiteralInputs(in)),
+          in.t,      profile && in.finite};
+}
+
+struct Points {
+  std::vector<plots::Sampled> points;
+  std::optional<std::string> error;
+};
+
+Points Program(const Inputs& in, bool profile) {
+  Points p;
+  const auto use = [&p](const plots::Sampled& s) { p.points.push_back(s); };
+  try {
+    profile ? plots::ProfilePoints(CurveOf(in, profile), use)
+            : plots::HistoryPoints(CurveOf(in, profile), use);
+  } catch (const fpu::FloatError& e) {
+    p.error = e.what();
   }
-  const double W = engine::FindEigenvalue(K, in.L, in.h, 1e-10L);
-  return {W, engine::CoefficientGeneral(W, in.L)};
+  fpu::ClearFloatErrors();
+  return p;
 }
 
-plots::PairSource CachedPairs(const Inputs& in) {
-  return !in.finite ? plots::InfiniteHPairs(in.L) : plots::FiniteHPairs(in.L, in.h);
-}
-
-// The sum as a single term at a time computes it, the pair searched anew.
-double TermByTerm(const Inputs& in, double s, double x, double t) {
-  for (std::int32_t K = 1; K <= plots::TermsPerPoint; ++K) {
-    const plots::TermPair p = EnginePair(in, K);
-    s = fpu::Store(ext(s) + engine::ConcentrationTerm(p.W, p.a, x, t, in.b, in.D, in.A0));
+// The literal value of point i, or its error.
+std::optional<std::string> Literal(const Inputs& in, bool profile, int i, literal::PlotValue& v) {
+  std::optional<std::string> error;
+  try {
+    v = literal::PlotValueAt(PlotOf(in, profile), LiteralInputs(in), i);
+  } catch (const fpu::FloatError& e) {
+    error = e.what();
   }
-  return s;
+  fpu::ClearFloatErrors();
+  return error;
 }
 
-// Some of the sample points, in the order a paint visits them; the
-// reference takes half a second for all the points of a plot, and the
-// finite-h one, searching every eigenvalue at every point, far longer.
+// Some of the points, in the order a paint visits them; the reference takes
+// half a second for all the points of a plot, and the finite-h one,
+// searching every eigenvalue at every point, far longer.
 std::vector<int> Samples(const Inputs& in) {
   if (in.finite) return {0, 1, 2, 123, 250, 499, 500};
   std::vector<int> samples = {0, 1, 2, 3};
@@ -67,35 +92,25 @@ std::vector<int> Samples(const Inputs& in) {
   return samples;
 }
 
-double At(const Inputs& in, int i, double extent) {
-  return fpu::Store(ext(i) * extent / (in.finite ? 500 : 1000));
-}
-
 class PlotSeries : public ::testing::TestWithParam<Inputs> {
  protected:
   void SetUp() override { fpu::ClearFloatErrors(); }
   void TearDown() override { fpu::ClearFloatErrors(); }
 };
 
-TEST_P(PlotSeries, ProfileMatchesTermByTerm) {
+TEST_P(PlotSeries, PointsMatchTermByTerm) {
   const Inputs& in = GetParam();
-  plots::ProfileSum sum(CachedPairs(in), in.t, in.b, in.D, in.A0);
-  // The finite-h profile starts its sum from the boundary value.
-  const double start = in.finite ? fpu::Store(fpu::Exp(-ext(in.b) * in.t) * in.A0) : 0.0;
-  for (int i : Samples(in)) {
-    const double x = At(in, i, in.L);
-    ASSERT_EQ(Bits(sum.AddTerms(start, x)), Bits(TermByTerm(in, start, x, in.t)))
-        << in.name << ", point " << i;
-  }
-}
-
-TEST_P(PlotSeries, HistoryMatchesTermByTerm) {
-  const Inputs& in = GetParam();
-  plots::HistorySum sum(CachedPairs(in), in.x, in.b, in.D, in.A0);
-  for (int i : Samples(in)) {
-    const double t = At(in, i, in.t);
-    ASSERT_EQ(Bits(sum.AddTerms(0, t)), Bits(TermByTerm(in, 0, in.x, t)))
-        << in.name << ", point " << i;
+  for (const bool profile : {true, false}) {
+    const Points got = Program(in, profile);
+    ASSERT_FALSE(got.error) << in.name << ": " << *got.error;
+    ASSERT_EQ(int(got.points.size()), literal::PlotSamples(PlotOf(in, profile)) + 1);
+    for (int i : Samples(in)) {
+      literal::PlotValue expected{};
+      ASSERT_FALSE(Literal(in, profile, i, expected));
+      ASSERT_EQ(Bits(got.points[i].u), Bits(expected.u)) << in.name << ", point " << i;
+      ASSERT_EQ(Bits(got.points[i].n), Bits(expected.n))
+          << in.name << (profile ? " profile" : " history") << ", point " << i;
+    }
   }
 }
 
@@ -112,18 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Inputs{"finite_h_small", true, 1, 0.01, 1, 1, 1, 0.3, 0.5}),
     [](const ::testing::TestParamInfo<Inputs>& info) { return std::string(info.param.name); });
 
-// The error a sum stops with, or none.
-template <class Sum>
-std::optional<std::string> Failure(Sum&& sum) {
-  try {
-    sum();
-  } catch (const fpu::FloatError& e) {
-    fpu::ClearFloatErrors();
-    return e.what();
-  }
-  return std::nullopt;
-}
-
 struct FailingInputs {
   const char* name;
   Inputs in;
@@ -136,17 +139,23 @@ class PlotSeriesErrors : public ::testing::TestWithParam<FailingInputs> {
   void TearDown() override { fpu::ClearFloatErrors(); }
 };
 
+// The curve stops at the point where the term-by-term points stop, with
+// the same error, the points before it the same.
 TEST_P(PlotSeriesErrors, SameErrorAsTermByTerm) {
   const Inputs& in = GetParam().in;
-  const double x = in.x, t = in.t;
-  const auto reference = Failure([&] { TermByTerm(in, 0, x, t); });
-  ASSERT_EQ(reference, std::optional<std::string>(GetParam().message));
-  EXPECT_EQ(
-      Failure([&] { plots::ProfileSum(CachedPairs(in), t, in.b, in.D, in.A0).AddTerms(0, x); }),
-      reference);
-  EXPECT_EQ(
-      Failure([&] { plots::HistorySum(CachedPairs(in), x, in.b, in.D, in.A0).AddTerms(0, t); }),
-      reference);
+  for (const bool profile : {true, false}) {
+    const Points got = Program(in, profile);
+    ASSERT_EQ(got.error, std::optional<std::string>(GetParam().message))
+        << (profile ? "profile" : "history");
+    const int failing = int(got.points.size());
+    for (int i = 0; i < failing; ++i) {
+      literal::PlotValue expected{};
+      ASSERT_FALSE(Literal(in, profile, i, expected)) << "point " << i;
+      ASSERT_EQ(Bits(got.points[i].n), Bits(expected.n)) << "point " << i;
+    }
+    literal::PlotValue unused{};
+    EXPECT_EQ(Literal(in, profile, failing, unused), got.error) << "point " << failing;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlotSeriesErrors,
@@ -168,29 +177,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlotSeriesErrors,
                          [](const ::testing::TestParamInfo<FailingInputs>& info) {
                            return std::string(info.param.name);
                          });
-
-// Below the bound of DecayAt, E_b - exp(z) is E_b itself to the last bit:
-// the history leaves such an E_W out without changing a term.
-TEST(DecayAt, EWBelowTheBoundChangesNoBit) {
-  const ext ln2 = fpu::Ln(2.0L);
-  struct Case {
-    double t, b;
-  };
-  std::vector<Case> cases = {{0, 1},     {1, 0},      {0.1, 1},        {1e-4, 1}, {3, -2},
-                             {1, 10999}, {1, -10999}, {1e-300, 1e300}, {40, -1}};
-  // E_b next to powers of two, where the spacing below it halves.
-  for (int k : {-15000, -1000, -1, 1, 2, 64, 1000, 15000})
-    cases.push_back({1, static_cast<double>(k * ln2)});
-  for (const Case& c : cases) {
-    const plots::PointDecay decay = plots::DecayAt(c.t, c.b);
-    ASSERT_EQ(decay.Eb, fpu::Exp(-ext(c.b) * c.t)) << "t " << c.t << ", b " << c.b;
-    const ext bound = decay.EWNegligibleBelow;
-    for (ext z : {std::nextafter(bound, -fpu::ext(INFINITY)), bound - 1, bound - 20, bound - 200}) {
-      if (z < fpu::ExpIsZeroBelow) continue;
-      EXPECT_EQ(decay.Eb - fpu::Exp(z), decay.Eb)
-          << "t " << c.t << ", b " << c.b << ", exponent " << double(z);
-    }
-  }
-}
 
 }  // namespace

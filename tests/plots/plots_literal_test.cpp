@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/eigenpairs.h"
 #include "literal/literal.h"
 #include "literal/literal_plots.h"
 #include "main_window/field_set.h"
@@ -112,33 +113,39 @@ std::string Edit6After(Plot plot, const Fields& before) {
 }
 
 // The points as the paint computes them from its table of terms, when
-// forming the table raised no error flag.
+// forming the table and the first point with it raised no error.
 class TablePoints {
  public:
   TablePoints(Plot plot, const literal::PlotInputs& in)
-      : plot_(plot), in_(in), Eb_(fpu::Exp(-ext(in.b) * in.t)) {
+      : plot_(plot),
+        curve_{FiniteH(plot), literal::PlotSamples(plot),
+               in.L,          in.h,
+               in.b,          in.D,
+               in.A0,         literal::PlotDepth(plot, in),
+               in.t,          plot == Plot::ProfileFiniteH},
+        Eb_(fpu::Exp(-ext(in.b) * in.t)) {
     fpu::ClearFloatErrors();
-    const plots::PairSource pairs =
-        FiniteH(plot) ? plots::FiniteHPairs(in.L, in.h) : plots::InfiniteHPairs(in.L);
-    if (Profile(plot))
-      profile_ = plots::ProfileTable(pairs, in.t, in.b, in.D, in.A0);
-    else
-      history_ = plots::HistoryTable(pairs, literal::PlotDepth(plot, in), in.b, in.D, in.A0);
+    plots::Sampled first{};
+    try {
+      if (Profile(plot))
+        profile_ = plots::ProfileTable(curve_, first);
+      else
+        history_ = plots::HistoryTable(curve_, first);
+    } catch (const fpu::FloatError&) {
+    }
+    fpu::ClearFloatErrors();
   }
   bool Formed() const { return profile_ || history_; }
 
   template <class Store>
   plots::Sampled At(int i) const {
-    const int samples = literal::PlotSamples(plot_);
-    if (profile_)
-      return plots::ProfilePoint<Store>(*profile_, i, samples, in_.L, Eb_, in_.A0,
-                                        plot_ == Plot::ProfileFiniteH);
-    return plots::HistoryPoint<Store>(*history_, i, samples, in_.t, in_.b, in_.A0);
+    if (profile_) return plots::ProfilePoint<Store>(*profile_, curve_, i, Eb_);
+    return plots::HistoryPoint<Store>(*history_, curve_, i);
   }
 
  private:
   Plot plot_;
-  literal::PlotInputs in_;
+  plots::Curve curve_;
   ext Eb_;
   std::optional<std::vector<plots::ProfileTerm>> profile_;
   std::optional<std::vector<plots::HistoryTerm>> history_;
@@ -154,7 +161,8 @@ QString Mismatch(int i, const plots::Sampled& got, double u, double n) {
 // the same error from the same stage: its sums, or its pixel.
 void CompareValues(Plot plot, const literal::PlotInputs& in, const literal::PlotCurve& curve) {
   const TablePoints table(plot, in);
-  // An error flag in forming the terms is met at the first point.
+  // An error in forming the terms, or in the first point's sum, stops the
+  // paint at the first point.
   if (!table.Formed()) {
     QVERIFY(curve.points.empty());
     return;
@@ -411,9 +419,8 @@ void PlotsLiteralTest::SampledFiniteH() {
   QVERIFY2(p.description, p.error.value_or("").c_str());
   QCOMPARE(f.texts.at(Control::Edit6), edit6);
 
-  const plots::PairSource pairs = plots::FiniteHPairs(in.L, in.h);
   for (std::int32_t K = 1; K <= 1000; ++K) {
-    const plots::TermPair pair = pairs(K);
+    const engine::Eigenpair pair = engine::PlotPair(true, K, in.L, in.h);
     const double W = literal::FindEigenvalue(K, in.L, in.h, 1e-10L);
     const double a = literal::CoefficientGeneral(W, in.L);
     QVERIFY2(Hex(pair.W) == Hex(W) && Hex(pair.a) == Hex(a),
@@ -423,20 +430,12 @@ void PlotsLiteralTest::SampledFiniteH() {
                                  Hex(a).c_str())));
   }
 
-  const int samples = literal::PlotSamples(plot);
-  const ext Eb = fpu::Exp(-ext(in.b) * in.t);
-  const auto profile = plots::ProfileTable(pairs, in.t, in.b, in.D, in.A0);
-  const auto history = plots::HistoryTable(pairs, in.x, in.b, in.D, in.A0);
-  QVERIFY(profile && history);
+  const TablePoints table(plot, in);
+  QVERIFY(table.Formed());
   const QImage frame = FrameOnly(plot);
   for (int i : {0, 1, 2, 3, 61, 124, 250, 313, 376, 498, 499, 500}) {
     const literal::PlotPoint expected = literal::PlotPointAt(plot, in, i);
-    const auto point = [&](auto store) {
-      using Store = decltype(store);
-      return Profile(plot) ? plots::ProfilePoint<Store>(*profile, i, samples, in.L, Eb, in.A0, true)
-                           : plots::HistoryPoint<Store>(*history, i, samples, in.t, in.b, in.A0);
-    };
-    for (const plots::Sampled got : {point(fpu::Unchecked{}), point(fpu::Checked{})}) {
+    for (const plots::Sampled got : {table.At<fpu::Unchecked>(i), table.At<fpu::Checked>(i)}) {
       QVERIFY2(Hex(got.u) == Hex(expected.u) && Hex(got.n) == Hex(expected.n),
                qPrintable(QString("point %1: %2 %3, literal %4 %5")
                               .arg(i)
@@ -487,9 +486,8 @@ void PlotsLiteralTest::ThreadCounts() {
 void PlotsLiteralTest::ErrorBetweenSearches() {
   std::optional<Overrides> found;
   for (int h = 1; h <= 40 && !found; ++h) {
-    const plots::PairSource pairs = plots::FiniteHPairs(1, h);
     for (std::int32_t K = 2; K < 1000 && !found; ++K) {
-      const double W = pairs(K).W;
+      const double W = engine::PlotPair(true, K, 1, h).W;
       const ext square = ext(W) * W;
       if (ext(static_cast<double>(square)) != square) continue;
       char b[40];

@@ -12,6 +12,7 @@
 
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
+#include "literal/literal.h"
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "platform/numerics/fpu.h"
@@ -87,7 +88,7 @@ Reference ReferencePoints(PlotKind kind, const Fields& f) {
       const bool fromBase = kind == PlotKind::ProfileFiniteH;
       double s = fromBase ? base : 0.0;
       for (const auto& [W, a] : pairs)
-        s = fpu::Store(ext(s) + engine::ConcentrationTerm(W, a, x, t, b, D, A0));
+        s = fpu::Store(ext(s) + literal::ConcentrationTerm(W, a, x, t, b, D, A0));
       const double n = fromBase ? s : fpu::Store(fpu::Exp(-ext(b) * t) * A0 + s);
       const std::int64_t px = 40 + fpu::Round(ext(u) / extent * 500);
       const std::int64_t py = 520 - fpu::Round(ext(n) / A0 * 500);
