@@ -293,10 +293,14 @@ TEST(PieceSize, SharesTheItemsWithinItsBounds) {
                                         << " us: " << size << " each");
         ASSERT_GE(size, 1);
         // Every thread gets work once there is enough of it ...
-        if (count * cost >= 1e4 * threads && count >= 64 * threads) EXPECT_GE(pieces, 8 * threads);
+        if (count * cost >= 1e4 * threads && count >= 64 * threads) {
+          EXPECT_GE(pieces, 8 * threads);
+        }
         // ... none a piece too short to be worth handing over, unless the
         // items themselves are long ...
-        if (pieces > 1) EXPECT_GE(size * cost, std::min(50.0, cost));
+        if (pieces > 1) {
+          EXPECT_GE(size * cost, std::min(50.0, cost));
+        }
         // ... and none so long that its results pile up.
         EXPECT_LE(size * cost, std::max(10000.0, cost));
       }
