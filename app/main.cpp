@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   // Matches the windows to the desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(DIFFUSION_APP_ID));
   QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(DIFFUSION_APP_ID)));
-  const main_window::Forms forms = main_window::CreateForms();
+  const app::Forms forms = app::CreateForms();
 
   QSocketNotifier* endRequests = nullptr;
   if (catching) {

@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
-namespace main_window {
+namespace app {
 
 Forms CreateForms() {
   Forms forms;
-  forms.Form1 = std::make_unique<TForm1>();
+  forms.Form1 = std::make_unique<main_window::TForm1>();
   forms.Form2 = std::make_unique<plots::TForm2>(*forms.Form1);
   forms.Form3 = std::make_unique<plots::TForm3>(*forms.Form1);
   forms.Form4 = std::make_unique<plots::TForm4>(*forms.Form1);
@@ -13,4 +13,4 @@ Forms CreateForms() {
   return forms;
 }
 
-}  // namespace main_window
+}  // namespace app

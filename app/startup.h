@@ -8,11 +8,11 @@
 #include "main_window/tform1.h"
 #include "plots/plot_windows.h"
 
-namespace main_window {
+namespace app {
 
 // Destroyed in reverse: the plot windows read the main window's fields.
 struct Forms {
-  std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<main_window::TForm1> Form1;
   std::unique_ptr<plots::TForm2> Form2;
   std::unique_ptr<plots::TForm3> Form3;
   std::unique_ptr<plots::TForm4> Form4;
@@ -21,4 +21,4 @@ struct Forms {
 
 Forms CreateForms();
 
-}  // namespace main_window
+}  // namespace app

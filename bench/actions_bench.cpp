@@ -26,6 +26,7 @@
 #include "literal/literal_plots.h"
 #include "main_window/compute.h"
 #include "platform/canvas/canvas.h"
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
@@ -102,7 +103,7 @@ void LiteralPaint(plots::PlotKind kind) {
                        profile ? plots::FrameVariant::Profile : plots::FrameVariant::History);
   const literal::PlotCurve curve =
       literal::PlotCurveOf(LiteralPlot(kind), {1, 1, 1, 1, 1, 0.5, 0.1});
-  for (const literal::PlotPoint& p : curve.points) canvas.SetPixel(p.px, p.py, canvas::clBlack);
+  for (const literal::PlotPoint& p : curve.points) canvas.SetPixel(p.px, p.py, colors::clBlack);
 }
 
 // Runs `call(i)` for i = 0 ... count - 1 in pieces on the program's pool.

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "main_window/compute.h"
+#include "platform/colors/colors.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/appearance.h"
 #include "texts/texts.h"
@@ -11,8 +12,9 @@
 namespace main_window {
 namespace {
 
-namespace t = texts::main_window;
+namespace tx = texts::main_window;
 using namespace toolkit;
+using namespace colors;
 
 constexpr QRect FormBounds{-4, -4, 808, 578};
 const QString FontFamily = QStringLiteral("Arial");
@@ -87,9 +89,9 @@ bool IsDigit(QChar key) { return key >= u'0' && key <= u'9'; }
 
 }  // namespace
 
-TForm1::TForm1() : runner_(t::Progress, t::ProgressCancel) {
+TForm1::TForm1() : runner_(tx::Progress, tx::ProgressCancel) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromUtf8(t::Caption));
+  setWindowTitle(QString::fromUtf8(tx::Caption));
   SetBounds(FormBounds.left(), FormBounds.top(), FormBounds.width(), FormBounds.height());
   SetColor(clBtnFace);
   SetTextColor(clWindowText);
@@ -101,12 +103,12 @@ TForm1::TForm1() : runner_(t::Progress, t::ProgressCancel) {
   Label2 = NewLabel(this, "Label2", Label2At);
   Label2->SetColor(clLime);
   Label2->SetTextColor(clBlack);
-  Label3 = NewLabel(this, "Label3", Label3Bounds, t::LabelL);
-  Label5 = NewLabel(this, "Label5", Label5Bounds, t::LabelB);
-  Label6 = NewLabel(this, "Label6", Label6Bounds, t::LabelD);
-  Label7 = NewLabel(this, "Label7", Label7Bounds, t::LabelA0);
-  Label8 = NewLabel(this, "Label8", Label8Bounds, t::LabelX);
-  Label9 = NewLabel(this, "Label9", Label9Bounds, t::LabelT);
+  Label3 = NewLabel(this, "Label3", Label3Bounds, tx::LabelL);
+  Label5 = NewLabel(this, "Label5", Label5Bounds, tx::LabelB);
+  Label6 = NewLabel(this, "Label6", Label6Bounds, tx::LabelD);
+  Label7 = NewLabel(this, "Label7", Label7Bounds, tx::LabelA0);
+  Label8 = NewLabel(this, "Label8", Label8Bounds, tx::LabelX);
+  Label9 = NewLabel(this, "Label9", Label9Bounds, tx::LabelT);
   Label10 = NewLabel(this, "Label10", Label10At);
   Label11 = NewLabel(this, "Label11", Label11At);
   Label11->SetColor(clRed);
@@ -114,29 +116,29 @@ TForm1::TForm1() : runner_(t::Progress, t::ProgressCancel) {
   // The results, to be copied.
   Label10->SetSelectable(true);
   Label11->SetSelectable(true);
-  Label4 = NewLabel(this, "Label4", Label4Bounds, t::LabelN);
-  Label12 = NewLabel(this, "Label12", Label12Bounds, t::LabelH);
+  Label4 = NewLabel(this, "Label4", Label4Bounds, tx::LabelN);
+  Label12 = NewLabel(this, "Label12", Label12Bounds, tx::LabelH);
   Label12->SetColor(clAqua);
   Label12->SetTextColor(clBlue);
   Label12->setFont(MakeFont(FontFamily, LargeFontHeight));
 
-  Edit1 = NewEdit(this, "Edit1", Edit1Bounds, "", t::NameL);
-  Edit3 = NewEdit(this, "Edit3", Edit3Bounds, "", t::NameB);
-  Edit4 = NewEdit(this, "Edit4", Edit4Bounds, "", t::NameD);
-  Edit5 = NewEdit(this, "Edit5", Edit5Bounds, t::InitialA0, t::NameA0);
-  Edit6 = NewEdit(this, "Edit6", Edit6Bounds, "", t::NameX);
-  Edit7 = NewEdit(this, "Edit7", Edit7Bounds, "", t::NameT);
-  Edit8 = NewEdit(this, "Edit8", Edit8Bounds, "", t::NameN);
+  Edit1 = NewEdit(this, "Edit1", Edit1Bounds, "", tx::NameL);
+  Edit3 = NewEdit(this, "Edit3", Edit3Bounds, "", tx::NameB);
+  Edit4 = NewEdit(this, "Edit4", Edit4Bounds, "", tx::NameD);
+  Edit5 = NewEdit(this, "Edit5", Edit5Bounds, tx::InitialA0, tx::NameA0);
+  Edit6 = NewEdit(this, "Edit6", Edit6Bounds, "", tx::NameX);
+  Edit7 = NewEdit(this, "Edit7", Edit7Bounds, "", tx::NameT);
+  Edit8 = NewEdit(this, "Edit8", Edit8Bounds, "", tx::NameN);
   Edit8->SetColor(clYellow);
   Edit8->SetTextColor(clRed);
-  Button1 = NewButton(this, "Button1", Button1Bounds, t::Compute);
-  Button2 = NewButton(this, "Button2", Button2Bounds, t::ProfilePlot);
-  Button3 = NewButton(this, "Button3", Button3Bounds, t::HistoryPlot);
-  Edit2 = NewEdit(this, "Edit2", Edit2Bounds, t::HInfinite, t::NameH);
+  Button1 = NewButton(this, "Button1", Button1Bounds, tx::Compute);
+  Button2 = NewButton(this, "Button2", Button2Bounds, tx::ProfilePlot);
+  Button3 = NewButton(this, "Button3", Button3Bounds, tx::HistoryPlot);
+  Edit2 = NewEdit(this, "Edit2", Edit2Bounds, tx::HInfinite, tx::NameH);
   Edit2->setEnabled(false);
-  Button4 = NewButton(this, "Button4", Button4Bounds, t::EnterH);
+  Button4 = NewButton(this, "Button4", Button4Bounds, tx::EnterH);
   Button4->SetTextColor(clBlue);
-  Button5 = NewButton(this, "Button5", Button5Bounds, t::BackToInfiniteH);
+  Button5 = NewButton(this, "Button5", Button5Bounds, tx::BackToInfiniteH);
   Button5->SetTextColor(clBlue);
   Button5->setFont(MakeFont(FontFamily, LargeFontHeight));
 
@@ -232,9 +234,9 @@ void TForm1::FormActivate() {
   // the N the user typed and the texts of the mode that Compute uses.
   if (activated_) return;
   activated_ = true;
-  Label1->SetCaption(QString::fromUtf8(t::StatementInfiniteH));
-  Edit8->setText(QString::fromUtf8(t::TermsInfiniteH));
-  Label2->SetCaption(QString::fromUtf8(t::SchemeInfiniteH));
+  Label1->SetCaption(QString::fromUtf8(tx::StatementInfiniteH));
+  Edit8->setText(QString::fromUtf8(tx::TermsInfiniteH));
+  Label2->SetCaption(QString::fromUtf8(tx::SchemeInfiniteH));
 }
 
 void TForm1::Button1Click() { Compute(); }
@@ -247,19 +249,19 @@ void TForm1::Button4Click() {
   Edit2->setEnabled(true);
   Edit2->clear();
   Edit2->setFocus();
-  Label1->SetCaption(QString::fromUtf8(t::StatementFiniteH));
-  Edit8->setText(QString::fromUtf8(t::TermsFiniteH));
-  Label2->SetCaption(QString::fromUtf8(t::SchemeFiniteH));
+  Label1->SetCaption(QString::fromUtf8(tx::StatementFiniteH));
+  Edit8->setText(QString::fromUtf8(tx::TermsFiniteH));
+  Label2->SetCaption(QString::fromUtf8(tx::SchemeFiniteH));
   Label10->SetCaption(QString());
   Label11->SetCaption(QString());
 }
 
 void TForm1::Button5Click() {
-  Edit2->setText(QString::fromUtf8(t::HInfinite));
+  Edit2->setText(QString::fromUtf8(tx::HInfinite));
   Edit2->setEnabled(false);
-  Label1->SetCaption(QString::fromUtf8(t::StatementInfiniteH));
-  Edit8->setText(QString::fromUtf8(t::TermsInfiniteH));
-  Label2->SetCaption(QString::fromUtf8(t::SchemeInfiniteH));
+  Label1->SetCaption(QString::fromUtf8(tx::StatementInfiniteH));
+  Edit8->setText(QString::fromUtf8(tx::TermsInfiniteH));
+  Label2->SetCaption(QString::fromUtf8(tx::SchemeInfiniteH));
   Label10->SetCaption(QString());
   Label11->SetCaption(QString());
 }

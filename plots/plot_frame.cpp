@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "texts/texts.h"
@@ -10,7 +11,7 @@
 namespace plots {
 namespace {
 
-namespace t = texts::plots;
+namespace tx = texts::plots;
 
 constexpr int GridLines = 10;
 
@@ -26,19 +27,19 @@ int GridOffset(int i, int extent) {
   return static_cast<int>(fpu::Round(fpu::ext(i * extent) / GridLines));
 }
 
-std::string TickText(int i) { return t::TickPrefix + number_text::FormatInteger(i); }
+std::string TickText(int i) { return tx::TickPrefix + number_text::FormatInteger(i); }
 
 }  // namespace
 
 void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant) {
   const bool profile = variant == FrameVariant::Profile;
   canvas.SetPenStyle(canvas::PenStyle::psDot);
-  canvas.SetPenColor(canvas::clRed);
-  canvas.TextOut(X0 + ZeroDx, Y0 + ZeroDy, t::TickZero);
+  canvas.SetPenColor(colors::clRed);
+  canvas.TextOut(X0 + ZeroDx, Y0 + ZeroDy, tx::TickZero);
   canvas.TextOut(X0 + FrameWidth + AxisNameDx, Y0 + AxisNameDy,
-                 profile ? t::AxisProfile : t::AxisHistory);
+                 profile ? tx::AxisProfile : tx::AxisHistory);
   canvas.TextOut(X0 + TitleDx, Y0 - FrameHeight + TitleDy,
-                 profile ? t::TitleProfile : t::TitleHistory);
+                 profile ? tx::TitleProfile : tx::TitleHistory);
 
   for (int i = 1; i <= GridLines; ++i) {
     const int d = GridOffset(i, FrameWidth);
@@ -47,7 +48,7 @@ void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant) {
     if (i < GridLines)
       canvas.TextOut(X0 + d + TickXDx, Y0 + TickXDy, TickText(i));
     else
-      canvas.TextOut(X0 + d + TickXOneDx, Y0 + TickXDy, t::TickOne);
+      canvas.TextOut(X0 + d + TickXOneDx, Y0 + TickXDy, tx::TickOne);
   }
   for (int i = 1; i <= GridLines; ++i) {
     const int d = GridOffset(i, FrameHeight);
@@ -56,7 +57,7 @@ void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant) {
     if (i < GridLines)
       canvas.TextOut(X0 + TickYDx, Y0 - d + TickYDy, TickText(i));
     else
-      canvas.TextOut(X0 + TickYOneDx, Y0 - FrameHeight + TickYDy, t::TickOne);
+      canvas.TextOut(X0 + TickYOneDx, Y0 - FrameHeight + TickYDy, tx::TickOne);
   }
 
   canvas.SetPenStyle(canvas::PenStyle::psSolid);

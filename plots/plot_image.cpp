@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/canvas/canvas.h"
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_paint.h"
@@ -46,8 +47,8 @@ PlotImage::PlotImage(PlotKind kind, const QFont& font)
       font_(font),
       image_(ClientWidth, ClientHeight, QImage::Format_RGB32),
       frame_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
-  image_.fill(QColor::fromRgb(canvas::clBtnFace));
-  frame_.fill(QColor::fromRgb(canvas::clBtnFace));
+  image_.fill(QColor::fromRgb(colors::clBtnFace));
+  frame_.fill(QColor::fromRgb(colors::clBtnFace));
   fpu::ClearFloatErrors();
   canvas::Canvas canvas(frame_, font_);
   DrawPlotFrame(canvas, VariantOf(kind_));
@@ -63,7 +64,7 @@ void PlotImage::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
   }
   canvas.Draw(0, 0, frame_);
   canvas.SetPenStyle(canvas::PenStyle::psSolid);
-  canvas.SetPenColor(canvas::clRed);
+  canvas.SetPenColor(colors::clRed);
 }
 
 std::optional<std::pair<int, int>> PlotImage::CurveRows() const {
@@ -102,7 +103,7 @@ PaintOutcome PlotImage::Paint(FieldSet& form) {
     return kept;
   }
 
-  image_.fill(QColor::fromRgb(canvas::clBtnFace));
+  image_.fill(QColor::fromRgb(colors::clBtnFace));
   Reading reading;
   reading.separator = number_text::DecimalSeparator();
   written_.clear();

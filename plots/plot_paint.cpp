@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_frame.h"
@@ -34,7 +35,7 @@ constexpr Control HistoryFiniteHFields[] = {Control::Edit1, Control::Edit2, Cont
 void DrawPoint(canvas::Canvas& canvas, double u, double scale, double n, double A0) {
   const std::int64_t x = X0 + fpu::Round(ext(u) / scale * FrameWidth);
   const std::int64_t y = Y0 - fpu::Round(ext(n) / A0 * FrameHeight);
-  canvas.SetPixel(x, y, canvas::clBlack);
+  canvas.SetPixel(x, y, colors::clBlack);
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {

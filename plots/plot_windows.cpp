@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/colors/colors.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/error_report.h"
@@ -20,7 +21,7 @@
 namespace plots {
 namespace {
 
-namespace t = texts::plots;
+namespace tx = texts::plots;
 
 constexpr int Width = 808;
 constexpr int Height = 578;
@@ -52,8 +53,8 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
   setObjectName(QLatin1String(name));
   setWindowTitle(QString::fromUtf8(caption));
   SetBounds(topLeft.x(), topLeft.y(), Width, Height);
-  SetColor(toolkit::clBtnFace);
-  SetTextColor(toolkit::clWindowText);
+  SetColor(colors::clBtnFace);
+  SetTextColor(colors::clWindowText);
   setFont(font);
 
   Label1 = new toolkit::Label(this);
@@ -62,9 +63,9 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
   Label1->setFont(TimesNewRoman16());
 
   SaveImageItem =
-      toolkit::NewMenuItem(this, t::SaveImage, QKeySequence::Save, &PlotForm::SaveImageItemClick);
+      toolkit::NewMenuItem(this, tx::SaveImage, QKeySequence::Save, &PlotForm::SaveImageItemClick);
   CopyImageItem =
-      toolkit::NewMenuItem(this, t::CopyImage, QKeySequence::Copy, &PlotForm::CopyImageItemClick);
+      toolkit::NewMenuItem(this, tx::CopyImage, QKeySequence::Copy, &PlotForm::CopyImageItemClick);
 }
 
 // Brought to the front, the window shows the texts of the moment, as it does
@@ -77,7 +78,7 @@ void PlotForm::FormPaint() {
   // The kept picture has the description it had.
   if (outcome.drawn) {
     const QString about =
-        outcome.succeeded ? About() : QString::fromUtf8(t::AboutNoCurve).arg(Kind());
+        outcome.succeeded ? About() : QString::fromUtf8(tx::AboutNoCurve).arg(Kind());
     if (accessibleDescription() != about) setAccessibleDescription(about);
   }
   if (outcome.succeeded) {
@@ -95,37 +96,38 @@ QString PlotForm::About() const {
   QString shown;
   switch (kind_) {
     case PlotKind::ProfileInfiniteH:
-      shown = QString::fromUtf8(t::AboutProfileInfiniteH).arg(Number(fields, Control::Edit7));
+      shown = QString::fromUtf8(tx::AboutProfileInfiniteH).arg(Number(fields, Control::Edit7));
       break;
     case PlotKind::ProfileFiniteH:
-      shown = QString::fromUtf8(t::AboutProfileFiniteH)
+      shown = QString::fromUtf8(tx::AboutProfileFiniteH)
                   .arg(Number(fields, Control::Edit7), Number(fields, Control::Edit2));
       break;
     case PlotKind::HistoryInfiniteH:
-      shown = QString::fromUtf8(t::AboutHistoryInfiniteH)
+      shown = QString::fromUtf8(tx::AboutHistoryInfiniteH)
                   .arg(Number(fields, Control::Edit6), Number(fields, Control::Edit7));
       break;
     case PlotKind::HistoryFiniteH:
-      shown = QString::fromUtf8(t::AboutHistoryFiniteH)
+      shown = QString::fromUtf8(tx::AboutHistoryFiniteH)
                   .arg(Number(fields, Control::Edit6), Number(fields, Control::Edit7),
                        Number(fields, Control::Edit2));
       break;
   }
   const std::optional<std::pair<int, int>> rows = plot_.CurveRows();
-  if (!rows) return QString::fromUtf8(t::AboutOutside).arg(shown);
-  return QString::fromUtf8(t::AboutRange).arg(shown, RowValue(rows->second), RowValue(rows->first));
+  if (!rows) return QString::fromUtf8(tx::AboutOutside).arg(shown);
+  return QString::fromUtf8(tx::AboutRange)
+      .arg(shown, RowValue(rows->second), RowValue(rows->first));
 }
 
 QString PlotForm::Kind() const {
   switch (kind_) {
     case PlotKind::ProfileInfiniteH:
-      return QString::fromUtf8(t::KindProfileInfiniteH);
+      return QString::fromUtf8(tx::KindProfileInfiniteH);
     case PlotKind::ProfileFiniteH:
-      return QString::fromUtf8(t::KindProfileFiniteH);
+      return QString::fromUtf8(tx::KindProfileFiniteH);
     case PlotKind::HistoryInfiniteH:
-      return QString::fromUtf8(t::KindHistoryInfiniteH);
+      return QString::fromUtf8(tx::KindHistoryInfiniteH);
     case PlotKind::HistoryFiniteH:
-      return QString::fromUtf8(t::KindHistoryFiniteH);
+      return QString::fromUtf8(tx::KindHistoryFiniteH);
   }
   return {};
 }
@@ -135,28 +137,28 @@ void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void PlotForm::SaveImageItemClick() {
-  const QString path = toolkit::GetSaveFileName(this, QString::fromUtf8(t::SaveImageTitle),
+  const QString path = toolkit::GetSaveFileName(this, QString::fromUtf8(tx::SaveImageTitle),
                                                 objectName() + QStringLiteral(".png"),
-                                                QString::fromUtf8(t::SaveImageFilter));
+                                                QString::fromUtf8(tx::SaveImageFilter));
   if (!path.isEmpty()) toolkit::SaveImage(plot_.Image(), path);
 }
 
 void PlotForm::CopyImageItemClick() { QGuiApplication::clipboard()->setImage(plot_.Image()); }
 
 TForm2::TForm2(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2", t::CaptionProfile, Form2At,
+    : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2", tx::CaptionProfile, Form2At,
                TimesNewRoman16(), Form2Label1At) {}
 
 TForm3::TForm3(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::HistoryInfiniteH, "Form3", t::CaptionHistory, FormAt,
+    : PlotForm(fields, PlotKind::HistoryInfiniteH, "Form3", tx::CaptionHistory, FormAt,
                TimesNewRoman16(), Label1At) {}
 
 TForm4::TForm4(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::ProfileFiniteH, "Form4", t::CaptionProfile, FormAt,
+    : PlotForm(fields, PlotKind::ProfileFiniteH, "Form4", tx::CaptionProfile, FormAt,
                MsSansSerif11(), Label1At) {}
 
 TForm5::TForm5(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::HistoryFiniteH, "Form5", t::CaptionHistory, FormAt,
+    : PlotForm(fields, PlotKind::HistoryFiniteH, "Form5", tx::CaptionHistory, FormAt,
                TimesNewRoman16(), Label1At) {}
 
 }  // namespace plots

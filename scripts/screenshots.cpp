@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshots: %s\n", qPrintable(box.text()));
     failed = true;
   });
-  const main_window::Forms forms = main_window::CreateForms();
+  const app::Forms forms = app::CreateForms();
   const std::map<QString, Window> windows{
       {QStringLiteral("Form1"), {forms.Form1.get(), nullptr, false}},
       {QStringLiteral("Form2"), {forms.Form2.get(), forms.Form2->Label1, false}},

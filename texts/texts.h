@@ -7,13 +7,9 @@ namespace texts {
 
 inline constexpr char CR[] = "\r";
 
+// The messages of the runtime's conversions and floating-point errors are
+// the runtime's own: platform/numerics/runtime_messages.h.
 namespace errors {
-// %s stands for the text that failed to convert, exactly as given.
-inline constexpr char NotAFloat[] = "'%s' is not a valid floating point value";
-inline constexpr char NotAnInteger[] = "'%s' is not a valid integer value";
-inline constexpr char DivisionByZero[] = "Floating point division by zero";
-inline constexpr char InvalidOperation[] = "Invalid floating point operation";
-inline constexpr char Overflow[] = "Floating point overflow";
 // An exception that carries no message of its own.
 inline constexpr char Unknown[] = "Unknown error";
 // %1 is the file's name, %2 the system's reason.

@@ -62,8 +62,8 @@ void Canvas::TextOut(int x, int y, const std::string& text) {
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const QFontMetrics metrics(painter_.font(), &image_);
   painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
-                    QColor::fromRgb(clBtnFace));
-  UsePainterColor(clWindowText);
+                    QColor::fromRgb(colors::clBtnFace));
+  UsePainterColor(colors::clWindowText);
   painter_.drawText(QPoint(x, y + metrics.ascent()), s);
 }
 

@@ -13,14 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/colors/colors.h"
+
 namespace canvas {
 
 using Color = QRgb;
-
-inline constexpr Color clBlack = 0xFF000000;
-inline constexpr Color clRed = 0xFFFF0000;
-inline constexpr Color clWindowText = clBlack;
-inline constexpr Color clBtnFace = 0xFFF0F0F0;
 
 enum class PenStyle { psSolid, psDot };
 
@@ -60,7 +57,7 @@ class Canvas {
   QImage& image_;
   QPainter painter_;
   PenStyle style_ = PenStyle::psSolid;
-  Color penColor_ = clBlack;
+  Color penColor_ = colors::clBlack;
   int penX_ = 0;
   int penY_ = 0;
   std::optional<Color> painterColor_;

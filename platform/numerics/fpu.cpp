@@ -2,7 +2,7 @@
 
 #include <cfenv>
 
-#include "texts/texts.h"
+#include "platform/numerics/runtime_messages.h"
 
 namespace fpu {
 
@@ -18,9 +18,9 @@ ThreadSettings::~ThreadSettings() { std::fesetenv(&saved_); }
 namespace detail {
 void Raise(unsigned flags) {
   ClearFloatErrors();
-  if (flags & DivideByZero) throw FloatError(texts::errors::DivisionByZero);
-  if (flags & Overflow) throw FloatError(texts::errors::Overflow);
-  throw FloatError(texts::errors::InvalidOperation);
+  if (flags & DivideByZero) throw FloatError(runtime_messages::DivisionByZero);
+  if (flags & Overflow) throw FloatError(runtime_messages::Overflow);
+  throw FloatError(runtime_messages::InvalidOperation);
 }
 }  // namespace detail
 
@@ -30,7 +30,7 @@ std::int64_t Round(ext x) {
   const ext r = nearbyintl(x);
   if (!(r >= -0x1p63L && r < 0x1p63L)) {
     ClearFloatErrors();
-    throw FloatError(texts::errors::InvalidOperation);
+    throw FloatError(runtime_messages::InvalidOperation);
   }
   return static_cast<std::int64_t>(r);
 }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/numerics/fpu.h"
-#include "texts/texts.h"
+#include "platform/numerics/runtime_messages.h"
 
 namespace number_text {
 namespace {
@@ -37,7 +37,9 @@ char DecimalSeparator() { return g_separator; }
 void SetDecimalSeparator(char separator) { g_separator = separator; }
 
 double ParseReal(const std::string& text) {
-  const auto invalid = [&text] { return ConvertError(WithText(texts::errors::NotAFloat, text)); };
+  const auto invalid = [&text] {
+    return ConvertError(WithText(runtime_messages::NotAFloat, text));
+  };
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
@@ -80,13 +82,13 @@ double ParseReal(const std::string& text) {
   const double value = strtod_l(plain.c_str(), nullptr, ClassicLocale());
   // strtod leaves underflow and inexact flags behind; they are no errors.
   std::feclearexcept(FE_UNDERFLOW | FE_INEXACT);
-  if (std::isinf(value)) throw fpu::FloatError(texts::errors::Overflow);
+  if (std::isinf(value)) throw fpu::FloatError(runtime_messages::Overflow);
   return value;
 }
 
 std::int32_t ParseInteger(const std::string& text) {
   const auto invalid = [&text] {
-    return ConvertError(WithText(texts::errors::NotAnInteger, text));
+    return ConvertError(WithText(runtime_messages::NotAnInteger, text));
   };
   std::size_t i = 0;
   const std::size_t n = text.size();

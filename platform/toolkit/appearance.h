@@ -1,7 +1,7 @@
 #pragma once
 
-// The named colours and the fonts by family and pixel height that the
-// windows are described in.
+// The fonts by family and pixel height that the windows are described in,
+// and a widget's colours (the named colours are platform/colors/colors.h).
 
 #include <QColor>
 #include <QFont>
@@ -11,16 +11,6 @@
 class QWidget;
 
 namespace toolkit {
-
-inline constexpr QRgb clBtnFace = 0xFFF0F0F0;
-inline constexpr QRgb clWindow = 0xFFFFFFFF;
-inline constexpr QRgb clWindowText = 0xFF000000;
-inline constexpr QRgb clBlack = 0xFF000000;
-inline constexpr QRgb clRed = 0xFFFF0000;
-inline constexpr QRgb clLime = 0xFF00FF00;
-inline constexpr QRgb clYellow = 0xFFFFFF00;
-inline constexpr QRgb clBlue = 0xFF0000FF;
-inline constexpr QRgb clAqua = 0xFF00FFFF;
 
 // The height is the character height without internal leading, the way the
 // windows give it (font height -21 is 21 pixels); fontconfig maps the

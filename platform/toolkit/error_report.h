@@ -2,7 +2,10 @@
 
 // The application's default error report. Errors are exceptions; every event
 // handler of the program runs through RunHandler or RunPaintHandler, whose
-// catch is the only one in the program, so no exception reaches Qt's event loop.
+// catch is the one that reports, so no exception reaches Qt's event loop.
+// The program's other catches only carry an exception to where it is
+// reported: a piece's to the thread that combines the pieces
+// (platform/parallel), a job's to its runner, a paint's to after the paint.
 
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "platform/canvas/canvas.h"
+#include "platform/colors/colors.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -75,11 +76,11 @@ void CanvasTest::LineLeavesEndPoint() {
   {
     Canvas c(image, TestFont());
     c.SetPenStyle(PenStyle::psSolid);
-    c.SetPenColor(canvas::clRed);
+    c.SetPenColor(colors::clRed);
     c.MoveTo(from.x(), from.y());
     c.LineTo(to.x(), to.y());
   }
-  const QSet<QPoint> red = PixelsOf(image, canvas::clRed);
+  const QSet<QPoint> red = PixelsOf(image, colors::clRed);
   const int dx = to.x() - from.x(), dy = to.y() - from.y();
   const int steps = std::max(std::abs(dx), std::abs(dy));
   QCOMPARE(red.size() + PixelsOf(image, Paper).size(), image.width() * image.height());
@@ -114,7 +115,7 @@ void CanvasTest::DottedLine() {
   {
     Canvas c(image, TestFont());
     c.SetPenStyle(PenStyle::psDot);
-    c.SetPenColor(canvas::clRed);
+    c.SetPenColor(colors::clRed);
     c.MoveTo(from.x(), from.y());
     c.LineTo(to.x(), to.y());
   }
@@ -124,9 +125,9 @@ void CanvasTest::DottedLine() {
   for (int k = 0; k < length; ++k) {
     const QPoint p = from + k * step;
     const bool on = (k / canvas::DotRun) % 2 == 0;
-    QVERIFY2((image.pixel(p) == canvas::clRed) == on, qPrintable(QString("step %1").arg(k)));
+    QVERIFY2((image.pixel(p) == colors::clRed) == on, qPrintable(QString("step %1").arg(k)));
   }
-  QCOMPARE(PixelsOf(image, canvas::clRed).size(),
+  QCOMPARE(PixelsOf(image, colors::clRed).size(),
            qsizetype((length / 6) * 3 + std::min(length % 6, 3)));
 }
 
@@ -136,19 +137,19 @@ void CanvasTest::LinesChain() {
   QImage image = Blank();
   {
     Canvas c(image, TestFont());
-    c.SetPenColor(canvas::clBlack);
+    c.SetPenColor(colors::clBlack);
     c.MoveTo(10, 10);
     c.LineTo(30, 10);
-    c.SetPenColor(canvas::clRed);
+    c.SetPenColor(colors::clRed);
     c.LineTo(30, 25);
   }
-  QCOMPARE(image.pixel(10, 10), canvas::clBlack);
-  QCOMPARE(image.pixel(29, 10), canvas::clBlack);
-  QCOMPARE(image.pixel(30, 10), canvas::clRed);
-  QCOMPARE(image.pixel(30, 24), canvas::clRed);
+  QCOMPARE(image.pixel(10, 10), colors::clBlack);
+  QCOMPARE(image.pixel(29, 10), colors::clBlack);
+  QCOMPARE(image.pixel(30, 10), colors::clRed);
+  QCOMPARE(image.pixel(30, 24), colors::clRed);
   QCOMPARE(image.pixel(30, 25), Paper);
-  QCOMPARE(PixelsOf(image, canvas::clBlack).size(), 20);
-  QCOMPARE(PixelsOf(image, canvas::clRed).size(), 15);
+  QCOMPARE(PixelsOf(image, colors::clBlack).size(), 20);
+  QCOMPARE(PixelsOf(image, colors::clRed).size(), 15);
 }
 
 // The text's cell box, from its top-left corner, is filled with the window
@@ -160,7 +161,7 @@ void CanvasTest::TextOnWindowColour() {
                   QFontMetrics(TestFont()).height());
   {
     Canvas c(image, TestFont());
-    c.SetPenColor(canvas::clRed);
+    c.SetPenColor(colors::clRed);
     c.SetPenStyle(PenStyle::psSolid);
     for (int y = 0; y < image.height(); y += 4) {
       c.MoveTo(0, y);
@@ -173,11 +174,11 @@ void CanvasTest::TextOnWindowColour() {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = image.pixel(x, y);
       if (box.contains(x, y)) {
-        QVERIFY2(p == canvas::clBtnFace || p == canvas::clWindowText,
+        QVERIFY2(p == colors::clBtnFace || p == colors::clWindowText,
                  qPrintable(QString("inside %1,%2").arg(x).arg(y)));
-        glyph += p == canvas::clWindowText;
+        glyph += p == colors::clWindowText;
       } else {
-        QCOMPARE(p, y % 4 == 0 ? canvas::clRed : Paper);
+        QCOMPARE(p, y % 4 == 0 ? colors::clRed : Paper);
       }
     }
   QVERIFY(glyph > 20);
@@ -207,9 +208,9 @@ void CanvasTest::SetPixel() {
   QImage image = Blank();
   {
     Canvas c(image, TestFont());
-    c.SetPixel(x, y, canvas::clBlack);
+    c.SetPixel(x, y, colors::clBlack);
   }
-  const QSet<QPoint> black = PixelsOf(image, canvas::clBlack);
+  const QSet<QPoint> black = PixelsOf(image, colors::clBlack);
   if (inside) {
     QCOMPARE(black, QSet<QPoint>{QPoint(int(x), int(y))});
   } else {

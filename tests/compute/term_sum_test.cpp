@@ -306,23 +306,23 @@ TEST_P(TermSum, CancellingEndsAHugeSum) {
 
 // The command's texts from the literal sums at x clamped to L.
 std::pair<std::string, std::string> LiteralTexts(const SeriesPoint& p) {
-  namespace t = texts::main_window;
+  namespace tx = texts::main_window;
   using number_text::FormatReal;
   const literal::Sums s = literal::SumAtPoint(p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, p.N);
   const std::string label10 =
-      t::Concentration + FormatReal(s.n) + "\r\r" + t::Gradient + FormatReal(s.dndx);
+      tx::Concentration + FormatReal(s.n) + "\r\r" + tx::Gradient + FormatReal(s.dndx);
   const std::string dndt = FormatReal(s.dndt);
   const std::string Dd2ndx2 = FormatReal(fpu::ext(p.D) * s.d2ndx2);
   const fpu::ext boundary = fpu::Exp(-fpu::ext(p.b) * p.t) * p.A0;
   if (!p.finiteH) {
-    return {label10, p.x != p.L ? std::string(t::Check) + t::CheckDndtInfiniteH + dndt + "\r" +
-                                      t::CheckD2ndx2InfiniteH + Dd2ndx2
-                                : std::string(t::Check) + "\r" + t::BoundaryInfiniteH +
+    return {label10, p.x != p.L ? std::string(tx::Check) + tx::CheckDndtInfiniteH + dndt + "\r" +
+                                      tx::CheckD2ndx2InfiniteH + Dd2ndx2
+                                : std::string(tx::Check) + "\r" + tx::BoundaryInfiniteH +
                                       FormatReal(boundary)};
   }
-  std::string label11 = t::CheckDndtFiniteH + dndt + "\r" + t::CheckD2ndx2FiniteH + Dd2ndx2;
+  std::string label11 = tx::CheckDndtFiniteH + dndt + "\r" + tx::CheckD2ndx2FiniteH + Dd2ndx2;
   if (p.x == p.L)
-    label11 += std::string("\r") + t::BoundaryFiniteH + FormatReal((boundary - s.n) * p.h);
+    label11 += std::string("\r") + tx::BoundaryFiniteH + FormatReal((boundary - s.n) * p.h);
   return {label10, label11};
 }
 

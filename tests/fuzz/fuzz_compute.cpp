@@ -13,6 +13,7 @@
 #include "main_window/term_sum.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "platform/numerics/runtime_messages.h"
 #include "platform/parallel/parallel.h"
 #include "tests/fuzz/oracle.h"
 #include "tests/support/run_here.h"
@@ -84,7 +85,7 @@ Outcome Reference(const Input& in) {
     const oracle::Real r = oracle::ExpectedReal(in[c], in.separator);
     if (r.kind == oracle::Real::Invalid)
       o.error = "ConvertError: " + oracle::NotAFloatMessage(in[c]);
-    if (r.kind == oracle::Real::Overflow) o.error = FloatErrorText(texts::errors::Overflow);
+    if (r.kind == oracle::Real::Overflow) o.error = FloatErrorText(runtime_messages::Overflow);
     value = r.value;
     return r.kind == oracle::Real::Value;
   };

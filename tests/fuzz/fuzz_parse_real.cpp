@@ -9,6 +9,7 @@
 
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "platform/numerics/runtime_messages.h"
 #include "tests/fuzz/oracle.h"
 #include "texts/texts.h"
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         oracle::Fail(what + ": message '" + oracle::Escaped(message) + "'");
       return 0;
     case oracle::Real::Overflow:
-      if (message != texts::errors::Overflow) oracle::Fail(what + ": message '" + message + "'");
+      if (message != runtime_messages::Overflow) oracle::Fail(what + ": message '" + message + "'");
       return 0;
     case oracle::Real::Value:
       break;

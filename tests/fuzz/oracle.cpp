@@ -13,6 +13,7 @@
 
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "platform/numerics/runtime_messages.h"
 #include "texts/texts.h"
 
 namespace oracle {
@@ -314,10 +315,10 @@ Integer ExpectedInteger(const std::string& text) {
 }
 
 std::string NotAFloatMessage(const std::string& text) {
-  return Message(texts::errors::NotAFloat, text);
+  return Message(runtime_messages::NotAFloat, text);
 }
 std::string NotAnIntegerMessage(const std::string& text) {
-  return Message(texts::errors::NotAnInteger, text);
+  return Message(runtime_messages::NotAnInteger, text);
 }
 
 bool IsUnsupportedEncoding(long double value) {

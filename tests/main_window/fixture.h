@@ -31,7 +31,7 @@ class Fixture {
     previous_ = toolkit::SetErrorPresenter([this](QMessageBox& box) {
       reports.append({box.windowTitle(), box.text()});
     });
-    forms = main_window::CreateForms();
+    forms = app::CreateForms();
     toolkit::Application::Instance()->SetMainForm(*forms.Form1);
     forms.Form1->Show();
     return QTest::qWaitForWindowActive(forms.Form1.get());
@@ -46,7 +46,7 @@ class Fixture {
 
   main_window::TForm1& Form1() { return *forms.Form1; }
 
-  main_window::Forms forms;
+  app::Forms forms;
   QList<Reported> reports;
 
  private:

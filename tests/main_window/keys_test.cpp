@@ -13,7 +13,7 @@ using toolkit::Edit;
 
 namespace {
 
-namespace t = texts::main_window;
+namespace tx = texts::main_window;
 
 const QString Unchanged = QStringLiteral("earlier result");
 
@@ -80,10 +80,10 @@ class KeysTest : public QObject {
     QCOMPARE(form.Edit2->text(), h);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(form.Label1->Caption(),
-             QString::fromUtf8(finite ? t::StatementFiniteH : t::StatementInfiniteH));
+             QString::fromUtf8(finite ? tx::StatementFiniteH : tx::StatementInfiniteH));
     QCOMPARE(form.Label2->Caption(),
-             QString::fromUtf8(finite ? t::SchemeFiniteH : t::SchemeInfiniteH));
-    QCOMPARE(form.Edit8->text(), QString::fromUtf8(finite ? t::TermsFiniteH : t::TermsInfiniteH));
+             QString::fromUtf8(finite ? tx::SchemeFiniteH : tx::SchemeInfiniteH));
+    QCOMPARE(form.Edit8->text(), QString::fromUtf8(finite ? tx::TermsFiniteH : tx::TermsInfiniteH));
     QCOMPARE(form.Label10->Caption(), QString());
     QCOMPARE(form.Label11->Caption(), QString());
   }

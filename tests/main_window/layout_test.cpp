@@ -13,7 +13,7 @@ using toolkit::Label;
 
 namespace {
 
-namespace t = texts::main_window;
+namespace tx = texts::main_window;
 
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
@@ -41,16 +41,16 @@ struct Control {
 const std::vector<Control> Layout{
     {"Label1", {8, 0}, {}, nullptr, Yellow, Red, 21, -1},
     {"Label2", {8, 80}, {}, nullptr, Lime, Black, 21, -1},
-    {"Label3", {24, 232}, {24, 24}, t::LabelL, Face, Black, 21, -1},
-    {"Label5", {232, 232}, {23, 24}, t::LabelB, Face, Black, 21, -1},
-    {"Label6", {408, 232}, {27, 24}, t::LabelD, Face, Black, 21, -1},
-    {"Label7", {616, 232}, {37, 24}, t::LabelA0, Face, Black, 21, -1},
-    {"Label8", {400, 280}, {22, 24}, t::LabelX, Face, Black, 21, -1},
-    {"Label9", {600, 280}, {18, 24}, t::LabelT, Face, Black, 21, -1},
+    {"Label3", {24, 232}, {24, 24}, tx::LabelL, Face, Black, 21, -1},
+    {"Label5", {232, 232}, {23, 24}, tx::LabelB, Face, Black, 21, -1},
+    {"Label6", {408, 232}, {27, 24}, tx::LabelD, Face, Black, 21, -1},
+    {"Label7", {616, 232}, {37, 24}, tx::LabelA0, Face, Black, 21, -1},
+    {"Label8", {400, 280}, {22, 24}, tx::LabelX, Face, Black, 21, -1},
+    {"Label9", {600, 280}, {18, 24}, tx::LabelT, Face, Black, 21, -1},
     {"Label10", {8, 328}, {}, nullptr, Face, Black, 21, -1},
     {"Label11", {16, 424}, {}, nullptr, Red, Yellow, 21, -1},
-    {"Label4", {192, 192}, {408, 24}, t::LabelN, Face, Black, 21, -1},
-    {"Label12", {192, 272}, {39, 32}, t::LabelH, Aqua, Blue, 27, -1},
+    {"Label4", {192, 192}, {408, 24}, tx::LabelN, Face, Black, 21, -1},
+    {"Label12", {192, 272}, {39, 32}, tx::LabelH, Aqua, Blue, 27, -1},
     {"Edit1", {48, 224}, {145, 32}, "", White, Black, 21, 0},
     {"Edit3", {264, 224}, {121, 32}, "", White, Black, 21, 1},
     {"Edit4", {440, 224}, {161, 32}, "", White, Black, 21, 2},
@@ -134,14 +134,14 @@ class LayoutTest : public QObject {
   // After the first activation, as the program starts.
   void startUpState() {
     main_window::TForm1& form = fixture_.Form1();
-    QCOMPARE(form.windowTitle(), QString::fromUtf8(t::Caption));
+    QCOMPARE(form.windowTitle(), QString::fromUtf8(tx::Caption));
     QCOMPARE(form.frameGeometry(), QRect(-4, -4, 808, 578));
     QCOMPARE(form.Color(), Face);
     QCOMPARE(form.font().family(), QStringLiteral("Arial"));
     QCOMPARE(QFontInfo(form.font()).pixelSize(), 21);
 
-    QCOMPARE(form.Label1->Caption(), QString::fromUtf8(t::StatementInfiniteH));
-    QCOMPARE(form.Label2->Caption(), QString::fromUtf8(t::SchemeInfiniteH));
+    QCOMPARE(form.Label1->Caption(), QString::fromUtf8(tx::StatementInfiniteH));
+    QCOMPARE(form.Label2->Caption(), QString::fromUtf8(tx::SchemeInfiniteH));
     QCOMPARE(form.Edit8->text(), QStringLiteral("100000"));
     QCOMPARE(form.Edit2->text(), QStringLiteral("бесконечности"));
     QVERIFY(!form.Edit2->isEnabled());

@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace t = texts::main_window;
+namespace tx = texts::main_window;
 
 const QString Earlier10 = QStringLiteral("earlier 10");
 const QString Earlier11 = QStringLiteral("earlier 11");
@@ -96,8 +96,8 @@ class LongComputeTest : public QObject {
     });
     QTest::mouseClick(form.Button1, Qt::LeftButton);
 
-    QCOMPARE(label, QString::fromUtf8(t::Progress));
-    QCOMPARE(button, QString::fromUtf8(t::ProgressCancel));
+    QCOMPARE(label, QString::fromUtf8(tx::Progress));
+    QCOMPARE(button, QString::fromUtf8(tx::ProgressCancel));
     QCOMPARE(title, QCoreApplication::applicationName());
     QVERIFY(value >= 0 && value <= toolkit::ProgressRunner::Steps);
     // As if the command had failed, without a message.
@@ -110,7 +110,7 @@ class LongComputeTest : public QObject {
     // The program goes on as before.
     form.Edit8->setText(QStringLiteral("100"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(t::Concentration)));
+    QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(tx::Concentration)));
     QVERIFY(fixture_.reports.isEmpty());
   }
 
@@ -147,10 +147,10 @@ class LongComputeTest : public QObject {
     QVERIFY(shown);
     QVERIFY(paintsAfter > paintsBefore);
     using number_text::FormatReal;
-    const std::string label10 = t::Concentration + FormatReal(reference.n) + "\r\r" + t::Gradient +
-                                FormatReal(reference.dndx);
-    const std::string label11 = std::string(t::Check) + t::CheckDndtInfiniteH +
-                                FormatReal(reference.dndt) + "\r" + t::CheckD2ndx2InfiniteH +
+    const std::string label10 = tx::Concentration + FormatReal(reference.n) + "\r\r" +
+                                tx::Gradient + FormatReal(reference.dndx);
+    const std::string label11 = std::string(tx::Check) + tx::CheckDndtInfiniteH +
+                                FormatReal(reference.dndt) + "\r" + tx::CheckD2ndx2InfiniteH +
                                 FormatReal(fpu::ext(1.0) * reference.d2ndx2);
     QCOMPARE(form.Label10->Caption(), QString::fromStdString(label10));
     QCOMPARE(form.Label11->Caption(), QString::fromStdString(label11));
@@ -197,7 +197,7 @@ class LongComputeTest : public QObject {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTest::qWait(toolkit::ProgressRunner::DialogAfterMs + 100);
     QVERIFY(!shown);
-    QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(t::Concentration)));
+    QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(tx::Concentration)));
   }
 
  private:

@@ -34,6 +34,7 @@
 #include "literal/literal.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "platform/numerics/runtime_messages.h"
 #include "platform/toolkit/controls.h"
 #include "tests/main_window/fixture.h"
 #include "texts/texts.h"
@@ -92,9 +93,9 @@ QString Message(const std::exception& error) {
   return toolkit::ErrorText(QString::fromStdString(error.what()));
 }
 bool IsFloatMessage(const QString& text) {
-  return text == Message(texts::errors::DivisionByZero) ||
-         text == Message(texts::errors::InvalidOperation) ||
-         text == Message(texts::errors::Overflow);
+  return text == Message(runtime_messages::DivisionByZero) ||
+         text == Message(runtime_messages::InvalidOperation) ||
+         text == Message(runtime_messages::Overflow);
 }
 
 QString Visible(const QString& text, int limit = 60) {

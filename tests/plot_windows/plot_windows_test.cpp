@@ -195,7 +195,7 @@ class Program {
           dialog.filter = filter;
           return dialog.answer;
         });
-    forms_ = main_window::CreateForms();
+    forms_ = app::CreateForms();
     toolkit::Application::Instance()->SetMainForm(*forms_.Form1);
     forms_.Form1->Show();
     return QTest::qWaitForWindowActive(forms_.Form1.get());
@@ -271,7 +271,7 @@ class Program {
     }
   }
 
-  main_window::Forms forms_;
+  app::Forms forms_;
   char separator_ = '.';
   toolkit::ErrorPresenter previous_;
   toolkit::SaveFileDialog previousDialog_;

@@ -15,6 +15,7 @@
 
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_image.h"
@@ -59,7 +60,7 @@ inline QFont WindowFont(plots::PlotKind kind) {
 
 inline QImage Blank() {
   QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
-  image.fill(canvas::clBtnFace);
+  image.fill(colors::clBtnFace);
   return image;
 }
 

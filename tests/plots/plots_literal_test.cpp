@@ -20,6 +20,7 @@
 #include "literal/literal_plots.h"
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
@@ -72,7 +73,7 @@ QImage FrameWith(Plot plot, const std::vector<literal::PlotPoint>& points) {
   QImage image = FrameOnly(plot);
   for (const literal::PlotPoint& p : points)
     if (p.px >= 0 && p.py >= 0 && p.px < image.width() && p.py < image.height())
-      image.setPixel(int(p.px), int(p.py), canvas::clBlack);
+      image.setPixel(int(p.px), int(p.py), colors::clBlack);
   return image;
 }
 
@@ -86,7 +87,7 @@ QString Differences(const QImage& got, const QImage& expected) {
           list << QString("%1,%2 %3")
                       .arg(x)
                       .arg(y)
-                      .arg(got.pixel(x, y) == canvas::clBlack ? "extra" : "missing");
+                      .arg(got.pixel(x, y) == colors::clBlack ? "extra" : "missing");
       }
   return QString("%1 pixels differ, e.g. %2").arg(count).arg(list.join(" "));
 }

@@ -15,6 +15,7 @@
 #include "literal/literal.h"
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_frame.h"
@@ -105,7 +106,7 @@ QImage FrameWith(PlotKind kind, const Reference& ref) {
   QImage image = FrameOnly(kind);
   for (const auto& [x, y] : ref.points)
     if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
-      image.setPixel(int(x), int(y), canvas::clBlack);
+      image.setPixel(int(x), int(y), colors::clBlack);
   return image;
 }
 
@@ -202,23 +203,23 @@ void PlotsTest::Frame() {
   };
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == canvas::clRed)
+      if (image.pixel(x, y) == colors::clRed)
         QVERIFY2(onVertical(x, y) || onHorizontal(x, y),
                  qPrintable(QString("red at %1,%2").arg(x).arg(y)));
-  QVERIFY(image.pixel(540, 20) != canvas::clRed);
+  QVERIFY(image.pixel(540, 20) != colors::clRed);
 
   // The solid axes: the left and bottom edges, every pixel.
   for (int k = 0; k < 500; ++k) {
-    QVERIFY2(image.pixel(40 + k, 520) == canvas::clRed, qPrintable(QString("bottom %1").arg(k)));
-    QVERIFY2(image.pixel(40, 520 - k) == canvas::clRed, qPrintable(QString("left %1").arg(k)));
+    QVERIFY2(image.pixel(40 + k, 520) == colors::clRed, qPrintable(QString("bottom %1").arg(k)));
+    QVERIFY2(image.pixel(40, 520 - k) == colors::clRed, qPrintable(QString("left %1").arg(k)));
   }
   // The dotted grid: red along the whole of each line, from its start, with gaps.
   for (int i = 1; i <= 10; ++i) {
     const int d = 50 * i;
     int redV = 0, redH = 0, sinceV = 0, sinceH = 0;
     for (int k = 0; k < 500; ++k) {
-      const bool v = image.pixel(40 + d, 520 - k) == canvas::clRed;
-      const bool h = image.pixel(40 + k, 520 - d) == canvas::clRed;
+      const bool v = image.pixel(40 + d, 520 - k) == colors::clRed;
+      const bool h = image.pixel(40 + k, 520 - d) == colors::clRed;
       redV += v;
       redH += h;
       sinceV = v ? 0 : sinceV + 1;
@@ -226,8 +227,8 @@ void PlotsTest::Frame() {
       QVERIFY2(sinceV < 2 * canvas::DotRun && sinceH < 2 * canvas::DotRun,
                qPrintable(QString("grid line %1 broken at %2").arg(i).arg(k)));
     }
-    QVERIFY(image.pixel(40 + d, 520) == canvas::clRed);
-    QVERIFY(image.pixel(40, 520 - d) == canvas::clRed);
+    QVERIFY(image.pixel(40 + d, 520) == colors::clRed);
+    QVERIFY(image.pixel(40, 520 - d) == colors::clRed);
     QVERIFY2(redV < 450 && redH < 450, qPrintable(QString("grid line %1 is solid").arg(i)));
   }
 
@@ -263,14 +264,14 @@ void PlotsTest::Frame() {
         QVERIFY2(
             image.pixel(x, y) == alone.pixel(x, y),
             qPrintable(QString("'%1' at %2,%3").arg(QString::fromStdString(text)).arg(x).arg(y)));
-        ink += alone.pixel(x, y) == canvas::clWindowText;
-        boxes.setPixel(x, y, canvas::clBtnFace);
+        ink += alone.pixel(x, y) == colors::clWindowText;
+        boxes.setPixel(x, y, colors::clBtnFace);
       }
     QVERIFY2(ink > 0, text.c_str());
   }
   for (int y = 0; y < boxes.height(); ++y)
     for (int x = 0; x < boxes.width(); ++x)
-      QVERIFY2(boxes.pixel(x, y) != canvas::clWindowText,
+      QVERIFY2(boxes.pixel(x, y) != colors::clWindowText,
                qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
 }
 
@@ -350,7 +351,7 @@ void PlotsTest::FlatLineAlongTop() {
   QVERIFY(p.description);
   const QSet<QPoint> changed = Changed(p.image, FrameOnly(kind));
   QVERIFY2(changed == Row(20, 40, 540), qPrintable(Describe(changed)));
-  for (const QPoint& pt : changed) QCOMPARE(p.image.pixel(pt), canvas::clBlack);
+  for (const QPoint& pt : changed) QCOMPARE(p.image.pixel(pt), colors::clBlack);
 }
 
 void PlotsTest::LargeDecayAlongBottom_data() {
@@ -374,7 +375,7 @@ void PlotsTest::BoundaryPoint() {
   Fields f = Unit({{Control::Edit7, "0.4"}});
   const int boundaryY = 520 - int(fpu::Round(500 * fpu::Exp(-0.4L)));
   const Painted infinite = Paint(PlotKind::ProfileInfiniteH, f);
-  QCOMPARE(infinite.image.pixel(540, boundaryY), canvas::clBlack);
+  QCOMPARE(infinite.image.pixel(540, boundaryY), colors::clBlack);
   const Painted finite = Paint(PlotKind::ProfileFiniteH, f);
   const QImage frame = FrameOnly(PlotKind::ProfileFiniteH);
   QList<int> column;
@@ -399,7 +400,7 @@ void PlotsTest::HistoryStartsAtTop() {
   Fields f = Unit({{Control::Edit6, x.toStdString()}, {Control::Edit7, "3"}});
   const Painted p = Paint(kind, f);
   QVERIFY(p.description);
-  QCOMPARE(p.image.pixel(40, 20), canvas::clBlack);
+  QCOMPARE(p.image.pixel(40, 20), colors::clBlack);
   // The curve falls from there: nothing else in the first column.
   const QImage frame = FrameOnly(kind);
   for (int y = 21; y < 550; ++y) QCOMPARE(p.image.pixel(40, y), frame.pixel(40, y));
@@ -624,21 +625,21 @@ void PlotsTest::ImageKeptForSameTexts() {
   QVERIFY(drawn == Paint(PlotKind::ProfileInfiniteH, f).image);
 
   // A mark the paint would wipe out shows whether it ran again.
-  const_cast<QImage&>(plot.Image()).setPixel(700, 500, canvas::clRed);
+  const_cast<QImage&>(plot.Image()).setPixel(700, 500, colors::clRed);
   const plots::PaintOutcome kept = plot.Paint(f);
   QVERIFY(kept.succeeded);
   QCOMPARE(kept.description, first.description);
-  QCOMPARE(plot.Image().pixel(700, 500), canvas::clRed);
+  QCOMPARE(plot.Image().pixel(700, 500), colors::clRed);
 
   // Fields it does not read change nothing; one it reads, or the separator, does.
   f.texts[Control::Edit6] = "0.7";
   f.texts[Control::Edit8] = "5";
   plot.Paint(f);
-  QCOMPARE(plot.Image().pixel(700, 500), canvas::clRed);
+  QCOMPARE(plot.Image().pixel(700, 500), colors::clRed);
   number_text::SetDecimalSeparator(',');
   const plots::PaintOutcome comma = plot.Paint(f);
   QVERIFY(!comma.succeeded);
-  QCOMPARE(plot.Image().pixel(700, 500), canvas::clBtnFace);
+  QCOMPARE(plot.Image().pixel(700, 500), colors::clBtnFace);
   number_text::SetDecimalSeparator('.');
   f.texts[Control::Edit7] = "0.2";
   const plots::PaintOutcome changed = plot.Paint(f);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/colors/colors.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/form.h"
 #include "tests/toolkit/toolkit_test.h"
@@ -98,8 +99,8 @@ class ControlsTest : public QObject {
   }
   void labelPaintsItsBackgroundAndEachLine() {
     QFETCH(QString, caption);
-    label_->SetColor(toolkit::clRed);
-    label_->SetTextColor(toolkit::clYellow);
+    label_->SetColor(colors::clRed);
+    label_->SetTextColor(colors::clYellow);
     label_->SetCaption(caption);
     const QImage image = label_->grab().toImage();
     const QColor red(255, 0, 0);
@@ -118,9 +119,9 @@ class ControlsTest : public QObject {
   }
 
   void labelTakesTheWindowColourUnlessItHasItsOwn() {
-    form_->SetColor(toolkit::clBtnFace);
+    form_->SetColor(colors::clBtnFace);
     QCOMPARE(label_->Color(), QColor(0xF0, 0xF0, 0xF0));
-    label_->SetColor(toolkit::clLime);
+    label_->SetColor(colors::clLime);
     QCOMPARE(label_->Color(), QColor(0, 255, 0));
   }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/colors/colors.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/application.h"
@@ -78,7 +79,7 @@ class FormTest : public QObject {
   }
 
   void paintCopiesTheHooksImageOverTheBackground() {
-    form_->SetColor(toolkit::clBtnFace);
+    form_->SetColor(colors::clBtnFace);
     form_->image = QImage(10, 10, QImage::Format_RGB32);
     form_->image.fill(QColor(0, 0, 255));
     const QImage shown = form_->grab().toImage();

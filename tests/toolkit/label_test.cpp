@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "platform/colors/colors.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
@@ -42,7 +43,7 @@ class LabelTest : public QObject {
   void init() {
     form_ = std::make_unique<Form>();
     form_->SetBounds(0, 0, 700, 300);
-    form_->SetColor(toolkit::clBtnFace);
+    form_->SetColor(colors::clBtnFace);
     form_->setFont(toolkit::MakeFont(QStringLiteral("Arial"), 21));
     label_ = new Label(form_.get());
     label_->move(20, 20);
