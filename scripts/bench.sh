@@ -5,7 +5,7 @@ set -euo pipefail
 
 cores=${1:-2}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=${BUILD_DIR:-$root/build-bench}
 
 available=$(nproc)
 if [ "$cores" -lt 1 ] || [ "$cores" -gt "$available" ]; then
@@ -13,7 +13,7 @@ if [ "$cores" -lt 1 ] || [ "$cores" -gt "$available" ]; then
   exit 2
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+(cd "$root" && cmake --preset bench -B "$build") > /dev/null
 cmake --build "$build" -j"$available" --target actions_bench > /dev/null
 # The process is pinned to that many cores, the program told to use them.
 exec taskset -c "0-$((cores - 1))" "$build/bench/actions_bench" --cores="$cores" "${@:2}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang and the address and
-# undefined-behaviour sanitizers, and runs each in turn on a copy of its seed
-# corpus for the given time:
+# undefined-behaviour sanitizers (the `fuzz` preset), and runs each in turn
+# on a copy of its seed corpus for the given time:
 #   bash scripts/fuzz.sh [seconds per target, default 30] [build dir, default build-fuzz]
 # A longer run is the same with a larger number: bash scripts/fuzz.sh 3600
 # Crash, timeout and leak inputs go to <build dir>/fuzz-artifacts/<target>/;
@@ -19,10 +19,8 @@ if ! command -v clang++ > /dev/null; then
   exit 2
 fi
 
-sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDIFFUSION_FUZZ=ON -DCMAKE_CXX_FLAGS="$sanitizers" > "$build/configure.log" 2>&1 ||
+(cd "$root" && cmake --preset fuzz -B "$build") > "$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" --target fuzz_targets -j"$(nproc)"
 

@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, builds, then runs the
-# program (`run`) or every test (`test`): the suite, the suite again under
-# the sanitizers (scripts/sanitize.sh) and each fuzz target for 30 s
-# (scripts/fuzz.sh).
+# program (`run`) or every test (`test`): the suite, clang-tidy, the suite
+# again under the sanitizers (scripts/sanitize.sh) and each fuzz target for
+# 30 s (scripts/fuzz.sh). The builds are the presets of CMakePresets.json:
+# `program` in build-app, `tests` in build (BUILD_DIR moves it).
 set -euo pipefail
 
 action=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
 
-# The program needs only these; the tests and the benchmark need the rest.
-packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation2 fontconfig)
-testing=OFF
-if [ "$action" = test ]; then
-  testing=ON
-  packages+=(googletest libgtest-dev libbenchmark-dev
-             xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool imagemagick
-             x11-utils desktop-file-utils appstream-util clang libclang-rt-14-dev)
-fi
+# The program's own Depends (app/debian-depends), and what builds it.
+mapfile -t depends < <(sed -n 's/^\([a-z0-9][a-z0-9.+-]*\).*/\1/p' "$root/app/debian-depends")
+packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev "${depends[@]}")
+case "$action" in
+  run)
+    preset=program
+    build=${BUILD_DIR:-$root/build-app}
+    ;;
+  test)
+    preset=tests
+    build=${BUILD_DIR:-$root/build}
+    packages+=(googletest libgtest-dev libbenchmark-dev
+               xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool imagemagick
+               x11-utils desktop-file-utils appstream-util binutils
+               clang clang-tidy libclang-rt-14-dev)
+    ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,27 +43,21 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 mkdir -p "$build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing \
-  -DDIFFUSION_BENCH=$testing > "$build/configure.log" ||
+(cd "$root" && cmake --preset "$preset" -B "$build") > "$build/configure.log" ||
   { cat "$build/configure.log" >&2; exit 1; }
-# Running needs the program only; the tests want everything.
-targets=()
-[ "$action" = run ] && targets=(--target diffusion_calculator)
-cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 
 case "$action" in
   run)
+    cmake --build "$build" -j"$(nproc)" --target diffusion_calculator
     exec "$build/app/diffusion_calculator"
     ;;
   test)
+    cmake --build "$build" -j"$(nproc)"
     # The widget tests run on Qt's offscreen platform; the tests that want an
     # X server, a window manager and the accessibility bus start their own.
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    (cd "$root" && ctest --preset tests --test-dir "$build" -j"$(nproc)")
+    bash "$root/scripts/tidy.sh" "$build"
     BUILD_DIR=$build bash "$root/scripts/sanitize.sh"
     bash "$root/scripts/fuzz.sh" 30 "$build-fuzz"
-    ;;
-  *)
-    echo "usage: $0 [run|test]" >&2
-    exit 2
     ;;
 esac
