@@ -1,17 +1,24 @@
-// The actions a user waits for, each timed in the same run three ways: the
+// The actions a user waits for, each timed in the same run four ways: the
 // literal algorithm (one thread, nothing cached, each term and each search
 // as written, every store checked), the program on the cores given by
-// --cores=N, and the extended-precision calls the action cannot avoid, run
-// on the same cores. A table of the medians and their ratios ends the run.
+// --cores=N (warm: the action repeated in one process), the program's first
+// action in a fresh process (started for each timing, with the pool and the
+// caches as start-up leaves them), and the extended-precision calls the
+// action cannot avoid, run on the same cores. A table of the medians and
+// their ratios ends the run.
 //
 //   taskset -c 0,1 build/bench/actions_bench --cores=2   (scripts/bench.sh 2)
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QFont>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,6 +37,7 @@
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
+#include "platform/toolkit/application.h"
 #include "platform/toolkit/progress.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_image.h"
@@ -173,6 +181,7 @@ struct Action {
   std::function<void()> setUp;  // before the program's timing
   std::function<void()> program;
   std::function<void()> unavoidable;  // empty: none stated
+  bool first = true;                  // timed as the first action of a process too
 };
 
 std::vector<Action> Actions() {
@@ -256,7 +265,8 @@ std::vector<Action> Actions() {
          x = x == "0.5" ? "0.6" : "0.5";
          main_window::EvaluateFiniteH(again->first, *runner, again->second);
        },
-       {}},
+       {},
+       false},
       {"compute_infinite_1e6",
        "Compute, infinite h, N = 1000000",
        100,
@@ -300,6 +310,54 @@ std::vector<Action> Actions() {
   };
 }
 
+double CpuMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// In the fresh process: the action once, its wall and CPU milliseconds on
+// standard output.
+int FirstAction(const Action& a) {
+  const double cpu = CpuMilliseconds();
+  const auto start = std::chrono::steady_clock::now();
+  a.program();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.6f %.6f\n", ms, CpuMilliseconds() - cpu);
+  return 0;
+}
+
+// Starts this program for the first action `key` and reads its timing.
+bool TimeFirstAction(const std::string& key, int cores, double& ms, double& cpu) {
+  int out[2];
+  if (pipe(out) != 0) return false;
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&files, out[0]);
+  const std::string action = "--first-action=" + key;
+  const std::string coresArg = "--cores=" + std::to_string(cores);
+  char self[] = "/proc/self/exe";
+  char* args[] = {self, const_cast<char*>(action.c_str()), const_cast<char*>(coresArg.c_str()),
+                  nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self, &files, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&files);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return false;
+  return std::sscanf(text.c_str(), "%lf %lf", &ms, &cpu) == 2;
+}
+
 // Collects the medians and prints the table once every benchmark has run.
 class TableReporter final : public benchmark::ConsoleReporter {
  public:
@@ -310,8 +368,10 @@ class TableReporter final : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name != "median") continue;
+      medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      for (const auto& [name, counter] : run.counters)
+        counters_[run.run_name.function_name + " " + name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -322,8 +382,8 @@ class TableReporter final : public benchmark::ConsoleReporter {
                 cores_ == 1 ? "" : "s");
     std::printf(
         "| action | literal | program | ratio | target | unavoidable calls | program / unavoidable "
-        "|\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+        "| first action | first / program | its CPU / wall |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Action& a : actions_) {
       const double literal = Median("literal/" + a.key);
       const double program = Median("program/" + a.key);
@@ -338,9 +398,16 @@ class TableReporter final : public benchmark::ConsoleReporter {
         std::snprintf(floorText, sizeof floorText, "%.2f ms", floor);
         std::snprintf(floorRatio, sizeof floorRatio, "%.2f", program / floor);
       }
-      std::printf("| %s | %.1f ms | %.2f ms | %.1f× | ≤ %g ms%s | %s | %s |\n", a.label.c_str(),
-                  literal, program, literal / program, a.targetMs, ratioTarget, floorText,
-                  floorRatio);
+      const double first = a.first ? Median("first/" + a.key) : 0;
+      char firstText[32] = "—", firstRatio[32] = "—", firstCpu[32] = "—";
+      if (first > 0) {
+        std::snprintf(firstText, sizeof firstText, "%.2f ms", first);
+        std::snprintf(firstRatio, sizeof firstRatio, "%.2f", first / program);
+        std::snprintf(firstCpu, sizeof firstCpu, "%.2f", Counter("first/" + a.key, "cpu/wall"));
+      }
+      std::printf("| %s | %.1f ms | %.2f ms | %.1f× | ≤ %g ms%s | %s | %s | %s | %s | %s |\n",
+                  a.label.c_str(), literal, program, literal / program, a.targetMs, ratioTarget,
+                  floorText, floorRatio, firstText, firstRatio, firstCpu);
     }
   }
 
@@ -349,10 +416,15 @@ class TableReporter final : public benchmark::ConsoleReporter {
     const auto it = medians_.find(name);
     return it == medians_.end() ? 0 : it->second;
   }
+  double Counter(const std::string& name, const std::string& counter) const {
+    const auto it = counters_.find(name + " " + counter);
+    return it == counters_.end() ? 0 : it->second;
+  }
 
   std::vector<Action> actions_;
   int cores_;
   std::map<std::string, double> medians_;
+  std::map<std::string, double> counters_;
 };
 
 }  // namespace
@@ -360,24 +432,38 @@ class TableReporter final : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // --cores=N: the threads the program may use (pin the process to as many
   // cores with taskset). The rest goes to Google Benchmark.
-  int cores = parallel::ThreadCount();
+  // --first-action=KEY: the process is one fresh start for that action.
+  int cores = parallel::AvailableCores();
+  std::string firstAction;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--cores=", 8) == 0) {
       cores = std::atoi(argv[i] + 8);
+    } else if (std::strncmp(argv[i], "--first-action=", 15) == 0) {
+      firstAction = argv[i] + 15;
     } else {
       args.push_back(argv[i]);
     }
   }
-  parallel::SetThreadCount(cores);
+  // As start-up leaves the pool: told nothing when the cores are those the
+  // process may use.
+  if (cores != parallel::AvailableCores()) parallel::SetThreadCount(cores);
 
-  // Fonts and the progress dialog need an application; no window is shown.
+  // The program's application object (fonts and the progress dialog need
+  // one); no window is shown.
   int qtArgc = 3;
   char platform[] = "-platform", offscreen[] = "offscreen";
   char* qtArgv[] = {argv[0], platform, offscreen, nullptr};
-  QApplication application(qtArgc, qtArgv);
+  toolkit::Application application(qtArgc, qtArgv);
 
+  // The windows' pictures exist from start-up, as in the program.
   const std::vector<Action> actions = Actions();
+  if (!firstAction.empty()) {
+    for (const Action& a : actions)
+      if (a.key == firstAction) return FirstAction(a);
+    std::fprintf(stderr, "no action %s\n", firstAction.c_str());
+    return 2;
+  }
   for (const Action& a : actions) {
     benchmark::RegisterBenchmark(("literal/" + a.key).c_str(),
                                  [a](benchmark::State& state) {
@@ -397,6 +483,28 @@ int main(int argc, char** argv) {
         ->Repetitions(15)
         ->ReportAggregatesOnly(true)
         ->UseRealTime();
+    if (a.first) {
+      benchmark::RegisterBenchmark(("first/" + a.key).c_str(),
+                                   [key = a.key, cores](benchmark::State& state) {
+                                     double cpu = 0, wall = 0;
+                                     for (auto _ : state) {
+                                       double ms = 0, cpuMs = 0;
+                                       if (!TimeFirstAction(key, cores, ms, cpuMs)) {
+                                         state.SkipWithError("the fresh process failed");
+                                         break;
+                                       }
+                                       state.SetIterationTime(ms / 1e3);
+                                       wall += ms;
+                                       cpu += cpuMs;
+                                     }
+                                     state.counters["cpu/wall"] = wall > 0 ? cpu / wall : 0;
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1)
+          ->Repetitions(15)
+          ->ReportAggregatesOnly(true)
+          ->UseManualTime();
+    }
     if (a.unavoidable) {
       benchmark::RegisterBenchmark(("unavoidable/" + a.key).c_str(),
                                    [a](benchmark::State& state) {

@@ -9,9 +9,9 @@
 #include <QLocale>
 #include <QPointer>
 
-namespace toolkit {
+#include "platform/toolkit/form.h"
 
-class Form;
+namespace toolkit {
 
 class Application : public QApplication {
   Q_OBJECT
