@@ -44,7 +44,7 @@ using main_window::TForm1;
 
 namespace {
 
-namespace tm = texts::main_window;
+namespace tx = texts::main_window;
 namespace tp = texts::plots;
 
 constexpr std::uint64_t DefaultSeed = 20250611;
@@ -167,24 +167,24 @@ ComputeOutcome LiteralCompute(const State& s) {
     sums = literal::AddTerms(sums, s.finite, L, h, x, t, b, D, A0, 1, N);
     std::string check;
     if (!s.finite) {
-      check = tm::Check;
+      check = tx::Check;
       if (x != L) {
-        check += tm::CheckDndtInfiniteH + FormatReal(sums.dndt) + "\r" + tm::CheckD2ndx2InfiniteH +
+        check += tx::CheckDndtInfiniteH + FormatReal(sums.dndt) + "\r" + tx::CheckD2ndx2InfiniteH +
                  FormatReal(ext(D) * sums.d2ndx2);
       } else {
-        check += std::string("\r") + tm::BoundaryInfiniteH + FormatReal(fpu::Exp(-ext(b) * t) * A0);
+        check += std::string("\r") + tx::BoundaryInfiniteH + FormatReal(fpu::Exp(-ext(b) * t) * A0);
       }
     } else {
-      check = tm::CheckDndtFiniteH + FormatReal(sums.dndt) + "\r" + tm::CheckD2ndx2FiniteH +
+      check = tx::CheckDndtFiniteH + FormatReal(sums.dndt) + "\r" + tx::CheckD2ndx2FiniteH +
               FormatReal(ext(D) * sums.d2ndx2);
       if (x == L) {
-        check += std::string("\r") + tm::BoundaryFiniteH +
+        check += std::string("\r") + tx::BoundaryFiniteH +
                  FormatReal((fpu::Exp(-ext(b) * t) * A0 - sums.n) * h);
       }
     }
     fpu::CheckFloatErrors();
-    out.label10 = QString::fromStdString(tm::Concentration + FormatReal(sums.n) + "\r\r" +
-                                         tm::Gradient + FormatReal(sums.dndx));
+    out.label10 = QString::fromStdString(tx::Concentration + FormatReal(sums.n) + "\r\r" +
+                                         tx::Gradient + FormatReal(sums.dndx));
     out.label11 = QString::fromStdString(check);
   } catch (const std::exception& error) {
     out.report = Message(error);
@@ -855,17 +855,17 @@ class MonkeyTest : public QObject {
       case 4:
         x.finite = true;
         x.fields[Index(Control::Edit2)] = QString();
-        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tm::TermsFiniteH);
-        x.label1 = QString::fromUtf8(tm::StatementFiniteH);
-        x.label2 = QString::fromUtf8(tm::SchemeFiniteH);
+        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tx::TermsFiniteH);
+        x.label1 = QString::fromUtf8(tx::StatementFiniteH);
+        x.label2 = QString::fromUtf8(tx::SchemeFiniteH);
         x.focus = Form().Edit2;
         return Clear(x);
       case 5:
         x.finite = false;
-        x.fields[Index(Control::Edit2)] = QString::fromUtf8(tm::HInfinite);
-        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tm::TermsInfiniteH);
-        x.label1 = QString::fromUtf8(tm::StatementInfiniteH);
-        x.label2 = QString::fromUtf8(tm::SchemeInfiniteH);
+        x.fields[Index(Control::Edit2)] = QString::fromUtf8(tx::HInfinite);
+        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tx::TermsInfiniteH);
+        x.label1 = QString::fromUtf8(tx::StatementInfiniteH);
+        x.label2 = QString::fromUtf8(tx::SchemeInfiniteH);
         return Clear(x);
     }
   }
