@@ -530,6 +530,7 @@ class MonkeyTest : public QObject {
         toolkit::SetErrorPresenter([this](QMessageBox& box) { Present(box); });
 
     std::vector<int> longAt;
+    longAt.reserve(LongComputes);
     for (int i = 0; i < LongComputes; ++i)
       longAt.push_back(random.Between(events / 10, events * 9 / 10));
 
@@ -564,8 +565,8 @@ class MonkeyTest : public QObject {
     qInfo(
         "%d events in %.1f s: %d Computes (%d with results), %d long ones cancelled, %d reports, "
         "%d plot paints (%d new curves, %d failures reported)",
-        index_, clock.elapsed() / 1000.0, computes_, results_, longComputes_, reportsShown_,
-        paints_, drawn_, plotReports_);
+        index_, static_cast<double>(clock.elapsed()) / 1000.0, computes_, results_, longComputes_,
+        reportsShown_, paints_, drawn_, plotReports_);
     if (!failure.isEmpty()) {
       QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\nrecent events:\n%4")
                            .arg(seed)
@@ -790,7 +791,7 @@ class MonkeyTest : public QObject {
     if (auto* edit = qobject_cast<QLineEdit*>(s.focus.data())) {
       s.cursor = edit->cursorPosition();
       s.selectionStart = edit->selectionStart();
-      s.selectionLength = edit->selectedText().size();
+      s.selectionLength = static_cast<int>(edit->selectedText().size());
     }
     for (int plot = 0; plot < 4; ++plot) {
       s.plotVisible[plot] = plots_[plot]->isVisible();
