@@ -885,6 +885,8 @@ class MonkeyTest : public QObject {
     return chain[(i + (forward ? 1 : n - 1)) % n];
   }
 
+  // The model of the keys, a case for each, to be read beside the program's handling.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   void ExpectKey(Expected& x, const State& before, const Event& e) {
     QWidget* target = before.focus;
     if (!target || target->window() != &Form()) return;  // a plot window has no use for keys
@@ -1140,6 +1142,8 @@ class MonkeyTest : public QObject {
 
   // The dialog is watched from a timer: once it shows, a visible plot window
   // may be resized and painted under it, then the dialog is cancelled.
+  // Its phases are one lambda, kept whole beside the start that it watches.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   void RunLongCompute(const Event& e) {
     ++longComputes_;
     enum { Waiting, Painting, Cancelled } phase = Waiting;
@@ -1249,6 +1253,8 @@ class MonkeyTest : public QObject {
     return false;
   }
 
+  // Every check of the state an event left, one after another in the order they report.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   bool Verify(const Event& e, const State& before, Expected x) {
     const State after = Snapshot();
     if (QApplication::activeModalWidget()) Fail(QStringLiteral("a modal window is still open"));
