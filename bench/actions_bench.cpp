@@ -119,7 +119,7 @@ template <class Call>
 void OnAllCores(std::int64_t count, const Call& call) {
   ext total = 0;
   parallel::InOrder(
-      0, count, std::max<std::int64_t>(count / (8 * parallel::ThreadCount()), 1),
+      0, count, std::max<std::int64_t>(count / (std::int64_t{8} * parallel::ThreadCount()), 1),
       [&call](auto, std::int64_t i) { return call(i); },
       [&total](const parallel::Results<ext>& values) {
         for (const ext v : values) total += v;

@@ -133,6 +133,8 @@ class RootSigns {
 
 }  // namespace
 
+// One piece: the bracket, its halvings and the bisection, in the order the last bit rests on.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 EigenvalueSearch SearchEigenvalue(std::int32_t K, double L, double h, long double eps) {
   const ext m = ext(K) - 1;
   // The left end of branch m: the same extended value wherever it is used.

@@ -8,6 +8,8 @@ namespace {
 
 using engine::Eigenpair;
 
+// The eigenpairs are kept for the same inputs bit for bit: -0.0 is not 0.0, a NaN is itself.
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // About how long a term takes on one core: an eigenvalue search costs more

@@ -36,6 +36,8 @@ locale_t ClassicLocale() {
 char DecimalSeparator() { return g_separator; }
 void SetDecimalSeparator(char separator) { g_separator = separator; }
 
+// One pass over the text in the order of a number's parts, each read where it stands.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 double ParseReal(const std::string& text) {
   const auto invalid = [&text] {
     return ConvertError(WithText(runtime_messages::NotAFloat, text));
@@ -107,6 +109,8 @@ std::int32_t ParseInteger(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
+// One piece: the exact digits, their rounding to 15 and the notation, each step on the last.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 std::string FormatReal(long double value) {
   // The processor reads a pseudo-denormal (exponent field 0 with the integer
   // bit set) as M·2^-16445, the C library's printer drops that bit: adding

@@ -46,7 +46,7 @@ QString TypedText(const QKeyEvent& event) {
     default:
       break;
   }
-  const QString text = event.text();
+  QString text = event.text();
   const bool control = text.size() == 1 && IsControl(text.front());
   if (control && !event.modifiers().testFlag(Qt::ControlModifier)) return {};
   return text;

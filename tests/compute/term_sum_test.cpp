@@ -27,6 +27,7 @@ namespace {
 using main_window::EigenpairCache;
 using main_window::SeriesPoint;
 
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string Describe(const SeriesPoint& p) {

@@ -69,6 +69,8 @@ const __float128 Eta = static_cast<__float128>(0x1p-57L);
 // model's condition (+) or (-); at the points it carries over to, the
 // angle range. (From K = 10^7 on, 113 bits of (K - 1)·π are too few for
 // the angles of the smallest h.)
+// One sweep over L, h and K with every check at each point.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 TEST_F(EigenvalueBounds, CertainSignsAreTheEvaluatedOnes) {
   constexpr std::int32_t LargestK = std::numeric_limits<std::int32_t>::max();
   const std::int32_t Ks[] = {1, 2, 3, 10, 100, 1000, 10000, 100000, 1000000, 10000000, LargestK};

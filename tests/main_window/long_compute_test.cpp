@@ -213,7 +213,7 @@ class LongComputeTest : public QObject {
   }
 
   // Runs `act` from inside the Compute, once its dialog shows.
-  void WhenDialogShows(std::function<void(QProgressDialog&)> act) {
+  void WhenDialogShows(const std::function<void(QProgressDialog&)>& act) {
     auto* timer = new QTimer(this);
     timer->setInterval(10);
     connect(timer, &QTimer::timeout, this, [timer, act] {
@@ -235,7 +235,8 @@ class LongComputeTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     main_window::SumTerms({false, 1, 0, 0.5, 0.1, 1, 1, 1, probe}, sums, 1, here, cache);
-    const double perTerm = std::max<qint64>(clock.nsecsElapsed(), 1) * 1e-9 / probe;
+    const double perTerm =
+        static_cast<double>(std::max<qint64>(clock.nsecsElapsed(), 1)) * 1e-9 / probe;
     return static_cast<std::int32_t>(std::min(seconds / perTerm, 2e9));
   }
 

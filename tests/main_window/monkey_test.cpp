@@ -44,7 +44,7 @@ using main_window::TForm1;
 
 namespace {
 
-namespace tm = texts::main_window;
+namespace tx = texts::main_window;
 namespace tp = texts::plots;
 
 constexpr std::uint64_t DefaultSeed = 20250611;
@@ -167,24 +167,24 @@ ComputeOutcome LiteralCompute(const State& s) {
     sums = literal::AddTerms(sums, s.finite, L, h, x, t, b, D, A0, 1, N);
     std::string check;
     if (!s.finite) {
-      check = tm::Check;
+      check = tx::Check;
       if (x != L) {
-        check += tm::CheckDndtInfiniteH + FormatReal(sums.dndt) + "\r" + tm::CheckD2ndx2InfiniteH +
+        check += tx::CheckDndtInfiniteH + FormatReal(sums.dndt) + "\r" + tx::CheckD2ndx2InfiniteH +
                  FormatReal(ext(D) * sums.d2ndx2);
       } else {
-        check += std::string("\r") + tm::BoundaryInfiniteH + FormatReal(fpu::Exp(-ext(b) * t) * A0);
+        check += std::string("\r") + tx::BoundaryInfiniteH + FormatReal(fpu::Exp(-ext(b) * t) * A0);
       }
     } else {
-      check = tm::CheckDndtFiniteH + FormatReal(sums.dndt) + "\r" + tm::CheckD2ndx2FiniteH +
+      check = tx::CheckDndtFiniteH + FormatReal(sums.dndt) + "\r" + tx::CheckD2ndx2FiniteH +
               FormatReal(ext(D) * sums.d2ndx2);
       if (x == L) {
-        check += std::string("\r") + tm::BoundaryFiniteH +
+        check += std::string("\r") + tx::BoundaryFiniteH +
                  FormatReal((fpu::Exp(-ext(b) * t) * A0 - sums.n) * h);
       }
     }
     fpu::CheckFloatErrors();
-    out.label10 = QString::fromStdString(tm::Concentration + FormatReal(sums.n) + "\r\r" +
-                                         tm::Gradient + FormatReal(sums.dndx));
+    out.label10 = QString::fromStdString(tx::Concentration + FormatReal(sums.n) + "\r\r" +
+                                         tx::Gradient + FormatReal(sums.dndx));
     out.label11 = QString::fromStdString(check);
   } catch (const std::exception& error) {
     out.report = Message(error);
@@ -530,6 +530,7 @@ class MonkeyTest : public QObject {
         toolkit::SetErrorPresenter([this](QMessageBox& box) { Present(box); });
 
     std::vector<int> longAt;
+    longAt.reserve(LongComputes);
     for (int i = 0; i < LongComputes; ++i)
       longAt.push_back(random.Between(events / 10, events * 9 / 10));
 
@@ -564,8 +565,8 @@ class MonkeyTest : public QObject {
     qInfo(
         "%d events in %.1f s: %d Computes (%d with results), %d long ones cancelled, %d reports, "
         "%d plot paints (%d new curves, %d failures reported)",
-        index_, clock.elapsed() / 1000.0, computes_, results_, longComputes_, reportsShown_,
-        paints_, drawn_, plotReports_);
+        index_, static_cast<double>(clock.elapsed()) / 1000.0, computes_, results_, longComputes_,
+        reportsShown_, paints_, drawn_, plotReports_);
     if (!failure.isEmpty()) {
       QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\nrecent events:\n%4")
                            .arg(seed)
@@ -790,7 +791,7 @@ class MonkeyTest : public QObject {
     if (auto* edit = qobject_cast<QLineEdit*>(s.focus.data())) {
       s.cursor = edit->cursorPosition();
       s.selectionStart = edit->selectionStart();
-      s.selectionLength = edit->selectedText().size();
+      s.selectionLength = static_cast<int>(edit->selectedText().size());
     }
     for (int plot = 0; plot < 4; ++plot) {
       s.plotVisible[plot] = plots_[plot]->isVisible();
@@ -855,17 +856,17 @@ class MonkeyTest : public QObject {
       case 4:
         x.finite = true;
         x.fields[Index(Control::Edit2)] = QString();
-        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tm::TermsFiniteH);
-        x.label1 = QString::fromUtf8(tm::StatementFiniteH);
-        x.label2 = QString::fromUtf8(tm::SchemeFiniteH);
+        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tx::TermsFiniteH);
+        x.label1 = QString::fromUtf8(tx::StatementFiniteH);
+        x.label2 = QString::fromUtf8(tx::SchemeFiniteH);
         x.focus = Form().Edit2;
         return Clear(x);
       case 5:
         x.finite = false;
-        x.fields[Index(Control::Edit2)] = QString::fromUtf8(tm::HInfinite);
-        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tm::TermsInfiniteH);
-        x.label1 = QString::fromUtf8(tm::StatementInfiniteH);
-        x.label2 = QString::fromUtf8(tm::SchemeInfiniteH);
+        x.fields[Index(Control::Edit2)] = QString::fromUtf8(tx::HInfinite);
+        x.fields[Index(Control::Edit8)] = QString::fromUtf8(tx::TermsInfiniteH);
+        x.label1 = QString::fromUtf8(tx::StatementInfiniteH);
+        x.label2 = QString::fromUtf8(tx::SchemeInfiniteH);
         return Clear(x);
     }
   }
@@ -884,6 +885,8 @@ class MonkeyTest : public QObject {
     return chain[(i + (forward ? 1 : n - 1)) % n];
   }
 
+  // The model of the keys, a case for each, to be read beside the program's handling.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   void ExpectKey(Expected& x, const State& before, const Event& e) {
     QWidget* target = before.focus;
     if (!target || target->window() != &Form()) return;  // a plot window has no use for keys
@@ -1139,6 +1142,8 @@ class MonkeyTest : public QObject {
 
   // The dialog is watched from a timer: once it shows, a visible plot window
   // may be resized and painted under it, then the dialog is cancelled.
+  // Its phases are one lambda, kept whole beside the start that it watches.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   void RunLongCompute(const Event& e) {
     ++longComputes_;
     enum { Waiting, Painting, Cancelled } phase = Waiting;
@@ -1248,6 +1253,8 @@ class MonkeyTest : public QObject {
     return false;
   }
 
+  // Every check of the state an event left, one after another in the order they report.
+  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   bool Verify(const Event& e, const State& before, Expected x) {
     const State after = Snapshot();
     if (QApplication::activeModalWidget()) Fail(QStringLiteral("a modal window is still open"));

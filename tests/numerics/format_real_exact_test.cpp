@@ -437,6 +437,8 @@ TEST_F(FormatRealExact, ExtendedValues) {
   c.Finish("extended values");
 }
 
+// Three sweeps of cases for one comparison, each a loop of its own.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 TEST_F(FormatRealExact, TiesAndBoundaries) {
   Comparison c(0x5eed0003);
   std::mt19937_64& rng = c.rng();

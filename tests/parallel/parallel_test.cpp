@@ -227,7 +227,9 @@ TEST_P(Parallel, EachPieceHasFlagsOfItsOwn) {
         if (fpu::PendingErrors()) ++sawFlags;
         return i;
       },
-      [&combined](const parallel::Results<std::int64_t>& items) { combined += items.size(); });
+      [&combined](const parallel::Results<std::int64_t>& items) {
+        combined += std::int64_t(items.size());
+      });
   EXPECT_EQ(sawFlags.load(), 0);
   EXPECT_EQ(combined, 64);
   try {
@@ -293,7 +295,8 @@ TEST(PieceSize, SharesTheItemsWithinItsBounds) {
                                         << " us: " << size << " each");
         ASSERT_GE(size, 1);
         // Every thread gets work once there is enough of it ...
-        if (count * cost >= 1e4 * threads && count >= 64 * threads) {
+        if (static_cast<double>(count) * cost >= 1e4 * threads &&
+            count >= std::int64_t{64} * threads) {
           EXPECT_GE(pieces, 8 * threads);
         }
         // ... none a piece too short to be worth handing over, unless the

@@ -300,7 +300,7 @@ void PlotsLiteralTest::cleanup() {
 void PlotsLiteralTest::WholeCurves_data() {
   QTest::addColumn<Plot>("plot");
   QTest::addColumn<Overrides>("overrides");
-  const auto row = [](const char* name, Plot plot, Overrides o) {
+  const auto row = [](const char* name, Plot plot, const Overrides& o) {
     QTest::newRow(name) << plot << o;
   };
   using C = Control;

@@ -187,6 +187,8 @@ void PlotsTest::Frame_data() {
   QTest::newRow("profile, MS Sans Serif, comma") << PlotKind::ProfileFiniteH << ',';
 }
 
+// One picture checked pixel by pixel: its loops are the checks.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void PlotsTest::Frame() {
   QFETCH(PlotKind, kind);
   QFETCH(char, separator);
