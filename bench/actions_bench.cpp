@@ -313,8 +313,8 @@ std::vector<Action> Actions() {
 double CpuMilliseconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // In the fresh process: the action once, its wall and CPU milliseconds on
@@ -427,6 +427,62 @@ class TableReporter final : public benchmark::ConsoleReporter {
   std::map<std::string, double> counters_;
 };
 
+// The first action in a fresh process, once for each timing.
+void RegisterFirstAction(const Action& a, int cores) {
+  benchmark::RegisterBenchmark(("first/" + a.key).c_str(),
+                               [key = a.key, cores](benchmark::State& state) {
+                                 double cpu = 0, wall = 0;
+                                 for (auto _ : state) {
+                                   double ms = 0, cpuMs = 0;
+                                   if (!TimeFirstAction(key, cores, ms, cpuMs)) {
+                                     state.SkipWithError("the fresh process failed");
+                                     break;
+                                   }
+                                   state.SetIterationTime(ms / 1e3);
+                                   wall += ms;
+                                   cpu += cpuMs;
+                                 }
+                                 state.counters["cpu/wall"] = wall > 0 ? cpu / wall : 0;
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(15)
+      ->ReportAggregatesOnly(true)
+      ->UseManualTime();
+}
+
+void RegisterAction(const Action& a, int cores) {
+  benchmark::RegisterBenchmark(("literal/" + a.key).c_str(),
+                               [a](benchmark::State& state) {
+                                 for (auto _ : state) a.literal();
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark(("program/" + a.key).c_str(),
+                               [a](benchmark::State& state) {
+                                 if (a.setUp) a.setUp();
+                                 for (auto _ : state) a.program();
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(15)
+      ->ReportAggregatesOnly(true)
+      ->UseRealTime();
+  if (a.first) RegisterFirstAction(a, cores);
+  if (a.unavoidable) {
+    benchmark::RegisterBenchmark(("unavoidable/" + a.key).c_str(),
+                                 [a](benchmark::State& state) {
+                                   for (auto _ : state) a.unavoidable();
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(15)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -464,58 +520,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no action %s\n", firstAction.c_str());
     return 2;
   }
-  for (const Action& a : actions) {
-    benchmark::RegisterBenchmark(("literal/" + a.key).c_str(),
-                                 [a](benchmark::State& state) {
-                                   for (auto _ : state) a.literal();
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("program/" + a.key).c_str(),
-                                 [a](benchmark::State& state) {
-                                   if (a.setUp) a.setUp();
-                                   for (auto _ : state) a.program();
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(15)
-        ->ReportAggregatesOnly(true)
-        ->UseRealTime();
-    if (a.first) {
-      benchmark::RegisterBenchmark(("first/" + a.key).c_str(),
-                                   [key = a.key, cores](benchmark::State& state) {
-                                     double cpu = 0, wall = 0;
-                                     for (auto _ : state) {
-                                       double ms = 0, cpuMs = 0;
-                                       if (!TimeFirstAction(key, cores, ms, cpuMs)) {
-                                         state.SkipWithError("the fresh process failed");
-                                         break;
-                                       }
-                                       state.SetIterationTime(ms / 1e3);
-                                       wall += ms;
-                                       cpu += cpuMs;
-                                     }
-                                     state.counters["cpu/wall"] = wall > 0 ? cpu / wall : 0;
-                                   })
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(1)
-          ->Repetitions(15)
-          ->ReportAggregatesOnly(true)
-          ->UseManualTime();
-    }
-    if (a.unavoidable) {
-      benchmark::RegisterBenchmark(("unavoidable/" + a.key).c_str(),
-                                   [a](benchmark::State& state) {
-                                     for (auto _ : state) a.unavoidable();
-                                   })
-          ->Unit(benchmark::kMillisecond)
-          ->Repetitions(15)
-          ->ReportAggregatesOnly(true)
-          ->UseRealTime();
-    }
-  }
+  for (const Action& a : actions) RegisterAction(a, cores);
 
   // A repaint with the texts of the picture already drawn, outside the table.
   benchmark::RegisterBenchmark("program/repaint_kept_picture", [](benchmark::State& state) {

@@ -19,8 +19,11 @@ quote() { printf '%s\n' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g'; }
 # others, GCC's folder of them. Printed: each finding once (one in a header
 # comes from every source that includes it), without the command lines and
 # the counts of the warnings suppressed in Qt and the system.
+# Qt's QSKIP(message) leaves its variadic part empty, which clang's
+# -Wpedantic reports and GCC, the compiler of the builds, does not.
 run-clang-tidy -quiet -j "$(nproc)" -p "$build" \
   -extra-arg=-idirafter"$(c++ -print-file-name=include)" \
+  -extra-arg=-Wno-gnu-zero-variadic-macro-arguments \
   "^(?!$(quote "$build")/)(?!.*_autogen/)$(quote "$root")/" 2>&1 |
   sed 's/\x1b\[[0-9;]*m//g' |
   awk 'function put() { if (!(block in seen)) printf "%s", block; seen[block]; block = "" }

@@ -118,8 +118,7 @@ std::string Edit6After(Plot plot, const Fields& before) {
 class TablePoints {
  public:
   TablePoints(Plot plot, const literal::PlotInputs& in)
-      : plot_(plot),
-        curve_{FiniteH(plot), literal::PlotSamples(plot),
+      : curve_{FiniteH(plot), literal::PlotSamples(plot),
                in.L,          in.h,
                in.b,          in.D,
                in.A0,         literal::PlotDepth(plot, in),
@@ -145,7 +144,6 @@ class TablePoints {
   }
 
  private:
-  Plot plot_;
   plots::Curve curve_;
   ext Eb_;
   std::optional<std::vector<plots::ProfileTerm>> profile_;
