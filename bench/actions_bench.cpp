@@ -50,6 +50,9 @@ using main_window::Control;
 using number_text::FormatReal;
 using number_text::ParseReal;
 
+// The N the main window starts with, which its eigenpair cache is made for.
+const std::int32_t StartTerms = number_text::ParseInteger(texts::main_window::TermsInfiniteH);
+
 // The start-up values: L = b = D = A0 = 1, x = 0.5, t = 0.1, h = 1.
 class Fields final : public main_window::FieldSet {
  public:
@@ -187,12 +190,15 @@ struct Action {
 std::vector<Action> Actions() {
   auto runner = std::make_shared<toolkit::ProgressRunner>(texts::main_window::Progress,
                                                           texts::main_window::ProgressCancel);
+  // The cache as the main window has it from start-up, with nothing known
+  // before each Compute: a Compute after the mode or L changed.
   const auto compute = [runner](const char* N, bool finite) {
-    return [runner, N, finite] {
+    auto cache = std::make_shared<main_window::EigenpairCache>(StartTerms);
+    return [runner, N, finite, cache] {
       Fields f(N);
-      main_window::EigenpairCache cache;
-      finite ? main_window::EvaluateFiniteH(f, *runner, cache)
-             : main_window::EvaluateInfiniteH(f, *runner, cache);
+      cache->SetKnown(0);
+      finite ? main_window::EvaluateFiniteH(f, *runner, *cache)
+             : main_window::EvaluateInfiniteH(f, *runner, *cache);
       benchmark::DoNotOptimize(f.texts);
     };
   };
@@ -204,7 +210,7 @@ std::vector<Action> Actions() {
   };
   // The Compute after one with the same L and h: x alternates.
   auto again = std::make_shared<std::pair<Fields, main_window::EigenpairCache>>(
-      Fields("100000"), main_window::EigenpairCache());
+      Fields("100000"), main_window::EigenpairCache(StartTerms));
   // A plot window exists from start-up; each paint here reads t with a
   // space after it or without, the same number in another text, so that
   // nothing of the picture before is kept.

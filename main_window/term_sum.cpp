@@ -18,6 +18,11 @@ double TermMicroseconds(bool searching) { return searching ? 1.5 : 0.2; }
 
 }  // namespace
 
+EigenpairCache::EigenpairCache(std::int32_t N) {
+  Prepare(false, 0, 0, N);
+  std::fill(pairs_.get(), pairs_.get() + slots_, Eigenpair{0, 0});
+}
+
 void EigenpairCache::Prepare(bool finiteH, double L, double h, std::int32_t N) {
   const bool same = finiteH == finiteH_ && SameBits(L, L_) && (!finiteH || SameBits(h, h_));
   if (!same) {

@@ -27,6 +27,11 @@ class EigenpairCache {
  public:
   static constexpr std::int64_t Capacity = std::int64_t{1} << 20;
 
+  EigenpairCache() = default;
+  // Room for `N` terms from the start, in memory already touched: the first
+  // Compute does not wait for the system to supply it.
+  explicit EigenpairCache(std::int32_t N);
+
   // Keeps what is known when the mode, L and h are those of the last time
   // (for infinite h, h does not count), forgets it otherwise, and makes
   // room for terms 1 ... min(N, Capacity).

@@ -323,6 +323,8 @@ void TForm1::Edit8KeyPress(QChar& key) {
   }
 }
 
+std::int32_t TForm1::StartTerms() { return number_text::ParseInteger(tx::TermsInfiniteH); }
+
 void TForm1::Compute() {
   if (Edit2->isEnabled()) {
     EvaluateFiniteH(*this, runner_, cache_);

@@ -5,6 +5,7 @@
 
 #include <QChar>
 
+#include <cstdint>
 #include <string>
 
 #include "main_window/field_set.h"
@@ -75,11 +76,13 @@ class TForm1 : public toolkit::Form, public FieldSet {
 
   // The rule of the seven number fields; true for Enter, whose action differs.
   bool NumberFieldKey(const toolkit::Edit& field, QChar& key);
+  // The N the window starts with.
+  static std::int32_t StartTerms();
   void Compute();
   void ClearResults();
 
   bool activated_ = false;
-  EigenpairCache cache_;
+  EigenpairCache cache_{StartTerms()};
   toolkit::ProgressRunner runner_;
   toolkit::Form* Form2 = nullptr;
   toolkit::Form* Form3 = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/toolkit/application.h"
 
 #include "platform/numerics/number_text.h"
+#include "platform/parallel/parallel.h"
 #include "platform/toolkit/form.h"
 
 namespace toolkit {
@@ -14,6 +15,10 @@ void ReadDecimalSeparator() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   ReadDecimalSeparator();
+  // Threads started when the first action needs them are placed on the
+  // cores as the moment has them, often all on the one the window's own
+  // work keeps busy; started now they are spread out and waiting.
+  parallel::StartThreads();
 }
 
 Application* Application::Instance() {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The application object: reads the decimal separator from the system locale
-// at start-up and whenever Qt announces a locale change, and ends the program
-// when its main form closes. It sets no title of its own: the error report
-// shows the executable's name.
+// at start-up and whenever Qt announces a locale change, starts the threads
+// of the work pool, and ends the program when its main form closes. It sets
+// no title of its own: the error report shows the executable's name.
 
 #include <QApplication>
 #include <QLocale>
