@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
@@ -30,13 +31,6 @@ constexpr Control HistoryInfiniteHFields[] = {Control::Edit1, Control::Edit3, Co
 constexpr Control HistoryFiniteHFields[] = {Control::Edit1, Control::Edit2, Control::Edit3,
                                             Control::Edit4, Control::Edit5, Control::Edit6,
                                             Control::Edit7};
-
-// u/scale across, n/A0 up, both scaled to the square.
-void DrawPoint(canvas::Canvas& canvas, double u, double scale, double n, double A0) {
-  const std::int64_t x = X0 + fpu::Round(ext(u) / scale * FrameWidth);
-  const std::int64_t y = Y0 - fpu::Round(ext(n) / A0 * FrameHeight);
-  canvas.SetPixel(x, y, colors::clBlack);
-}
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
@@ -68,21 +62,18 @@ Curve CurveOf(PlotKind kind, const Inputs& in) {
           kind == PlotKind::ProfileFiniteH};
 }
 
-// Form2 and Form4: x = 0 ... L at time t.
-void DrawProfile(canvas::Canvas& canvas, PlotKind kind, const Inputs& in) {
-  ProfilePoints(CurveOf(kind, in),
-                [&](const Sampled& p) { DrawPoint(canvas, p.u, in.L, p.n, in.A0); });
-}
-
-// Form3 and Form5: t = 0 ... t_end at depth x; returns the time of the last
-// point.
-double DrawHistory(canvas::Canvas& canvas, PlotKind kind, const Inputs& in) {
+// The paint itself: the fields, the frame, the curve, the description.
+std::string PaintOf(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
+                    const FrameDrawer& frame) {
+  fpu::ClearFloatErrors();
+  const Inputs in = ReadPlotInputs(kind, form);
+  frame(canvas, IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History);
   double last = 0;
-  HistoryPoints(CurveOf(kind, in), [&](const Sampled& p) {
-    DrawPoint(canvas, p.u, in.t, p.n, in.A0);
+  PlotPoints(kind, in, [&](const PlottedPoint& p) {
+    canvas.SetPixel(p.px, p.py, colors::clBlack);
     last = p.u;
   });
-  return last;
+  return Description(kind, in, last);
 }
 
 }  // namespace
@@ -97,67 +88,105 @@ bool IsFiniteH(PlotKind kind) {
 
 int LastPoint(PlotKind kind) { return IsFiniteH(kind) ? 500 : 1000; }
 
+std::vector<Control> PlotFields(PlotKind kind) {
+  const auto list = [](const auto& fields) {
+    return std::vector<Control>(std::begin(fields), std::end(fields));
+  };
+  switch (kind) {
+    case PlotKind::ProfileInfiniteH:
+      return list(ProfileInfiniteHFields);
+    case PlotKind::ProfileFiniteH:
+      return list(ProfileFiniteHFields);
+    case PlotKind::HistoryInfiniteH:
+      return list(HistoryInfiniteHFields);
+    case PlotKind::HistoryFiniteH:
+      return list(HistoryFiniteHFields);
+  }
+  return {};
+}
+
+Inputs ReadPlotInputs(PlotKind kind, main_window::FieldSet& form) {
+  switch (kind) {
+    case PlotKind::ProfileInfiniteH:
+      return ReadInputs(form, ProfileInfiniteHFields);
+    case PlotKind::ProfileFiniteH:
+      return ReadInputs(form, ProfileFiniteHFields);
+    case PlotKind::HistoryInfiniteH: {
+      Inputs in = ReadInputs(form, HistoryInfiniteHFields);
+      ClampToLayer(form, in.x, in.L);
+      return in;
+    }
+    case PlotKind::HistoryFiniteH:
+      return ReadInputs(form, HistoryFiniteHFields);
+  }
+  return {};
+}
+
+void PlotPoints(PlotKind kind, const Inputs& in, const UsePlotted& use) {
+  // u/extent across, n/A0 up, both scaled to the square.
+  const double extent = IsProfile(kind) ? in.L : in.t;
+  const auto plot = [&](const Sampled& p) {
+    const std::int64_t px = X0 + fpu::Round(ext(p.u) / extent * FrameWidth);
+    const std::int64_t py = Y0 - fpu::Round(ext(p.n) / in.A0 * FrameHeight);
+    use({p.u, p.n, px, py});
+  };
+  if (IsProfile(kind)) {
+    ProfilePoints(CurveOf(kind, in), plot);
+  } else {
+    HistoryPoints(CurveOf(kind, in), plot);
+  }
+}
+
+std::string Description(PlotKind kind, const Inputs& in, double lastU) {
+  switch (kind) {
+    case PlotKind::ProfileInfiniteH:
+      return Lines({Header(tx::HeaderFirstInfiniteH, tx::HeaderBoundaryInfiniteH),
+                    Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                    Value(tx::ValueT, in.t), "", tx::BuiltProfile, tx::AtTime,
+                    Value(tx::ValueT, in.t)});
+    case PlotKind::ProfileFiniteH:
+      return Lines({Header(tx::HeaderFirstFiniteH, tx::HeaderBoundaryProfileFiniteH),
+                    Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                    Value(tx::ValueT, in.t), Value(tx::ValueH, in.h), "", tx::BuiltProfile,
+                    tx::AtTime, Value(tx::ValueT, in.t)});
+    // A history shows the time of its last point, which is t_end.
+    case PlotKind::HistoryInfiniteH:
+      return Lines({Header(tx::HeaderFirstInfiniteH, tx::HeaderBoundaryInfiniteH),
+                    Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                    Value(tx::ValueX, in.x), Value(tx::ValueT, lastU), "",
+                    tx::BuiltHistoryInfiniteH});
+    case PlotKind::HistoryFiniteH:
+      return Lines({Header(tx::HeaderFirstFiniteH, tx::HeaderBoundaryHistoryFiniteH),
+                    Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
+                    Value(tx::ValueT, lastU), Value(tx::ValueH, in.h), "",
+                    tx::BuiltHistoryFiniteH});
+  }
+  return {};
+}
+
 std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                   const FrameDrawer& frame) {
-  fpu::ClearFloatErrors();
-  const Inputs in = ReadInputs(form, ProfileInfiniteHFields);
-  frame(canvas, FrameVariant::Profile);
-  DrawProfile(canvas, PlotKind::ProfileInfiniteH, in);
-  return Lines({Header(tx::HeaderFirstInfiniteH, tx::HeaderBoundaryInfiniteH),
-                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
-                Value(tx::ValueT, in.t), "", tx::BuiltProfile, tx::AtTime,
-                Value(tx::ValueT, in.t)});
+  return PaintOf(PlotKind::ProfileInfiniteH, form, canvas, frame);
 }
 
 std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame) {
-  fpu::ClearFloatErrors();
-  const Inputs in = ReadInputs(form, ProfileFiniteHFields);
-  frame(canvas, FrameVariant::Profile);
-  DrawProfile(canvas, PlotKind::ProfileFiniteH, in);
-  return Lines({Header(tx::HeaderFirstFiniteH, tx::HeaderBoundaryProfileFiniteH),
-                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
-                Value(tx::ValueT, in.t), Value(tx::ValueH, in.h), "", tx::BuiltProfile, tx::AtTime,
-                Value(tx::ValueT, in.t)});
+  return PaintOf(PlotKind::ProfileFiniteH, form, canvas, frame);
 }
 
 std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                   const FrameDrawer& frame) {
-  fpu::ClearFloatErrors();
-  Inputs in = ReadInputs(form, HistoryInfiniteHFields);
-  ClampToLayer(form, in.x, in.L);
-  frame(canvas, FrameVariant::History);
-  const double time = DrawHistory(canvas, PlotKind::HistoryInfiniteH, in);
-  // The time shown is that of the last point, which is t_end.
-  return Lines({Header(tx::HeaderFirstInfiniteH, tx::HeaderBoundaryInfiniteH),
-                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
-                Value(tx::ValueX, in.x), Value(tx::ValueT, time), "", tx::BuiltHistoryInfiniteH});
+  return PaintOf(PlotKind::HistoryInfiniteH, form, canvas, frame);
 }
 
 std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame) {
-  fpu::ClearFloatErrors();
-  const Inputs in = ReadInputs(form, HistoryFiniteHFields);
-  frame(canvas, FrameVariant::History);
-  const double time = DrawHistory(canvas, PlotKind::HistoryFiniteH, in);
-  return Lines({Header(tx::HeaderFirstFiniteH, tx::HeaderBoundaryHistoryFiniteH),
-                Value(tx::ValueD, in.D), Value(tx::ValueB, in.b), Value(tx::ValueL, in.L),
-                Value(tx::ValueT, time), Value(tx::ValueH, in.h), "", tx::BuiltHistoryFiniteH});
+  return PaintOf(PlotKind::HistoryFiniteH, form, canvas, frame);
 }
 
 std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
                   const FrameDrawer& frame) {
-  switch (kind) {
-    case PlotKind::ProfileInfiniteH:
-      return PaintProfileInfiniteH(form, canvas, frame);
-    case PlotKind::HistoryInfiniteH:
-      return PaintHistoryInfiniteH(form, canvas, frame);
-    case PlotKind::ProfileFiniteH:
-      return PaintProfileFiniteH(form, canvas, frame);
-    case PlotKind::HistoryFiniteH:
-      return PaintHistoryFiniteH(form, canvas, frame);
-  }
-  return {};
+  return PaintOf(kind, form, canvas, frame);
 }
 
 }  // namespace plots

@@ -6,8 +6,10 @@
 // convert stops it before anything is drawn, a floating-point error in the
 // curve after the frame and the points before it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
@@ -27,6 +29,30 @@ bool IsFiniteH(PlotKind kind);
 // The index of the last point of the window's curve: 1000 (1001 points),
 // or 500 in the finite-h windows.
 int LastPoint(PlotKind kind);
+
+// The fields the paint of `kind` reads, in its order: the first that does
+// not convert is the error reported.
+std::vector<main_window::Control> PlotFields(PlotKind kind);
+
+// Reads them; Form3 then limits x to L and writes Edit6, as its paint does.
+main_window::Inputs ReadPlotInputs(PlotKind kind, main_window::FieldSet& form);
+
+// A point of a curve with the pixel the paint sets for it.
+struct PlottedPoint {
+  double u;  // x_i of a profile, t_i of a history
+  double n;
+  std::int64_t px, py;
+};
+
+// The curve the paint of `kind` draws from `in`: every point with its pixel,
+// handed to `use` in order; or those before the point where the paint
+// stops, and then its error.
+using UsePlotted = std::function<void(const PlottedPoint&)>;
+void PlotPoints(PlotKind kind, const main_window::Inputs& in, const UsePlotted& use);
+
+// The description (Label1) of a paint of `kind` whose curve was drawn;
+// `lastU` is the abscissa of its last point.
+std::string Description(PlotKind kind, const main_window::Inputs& in, double lastU);
 
 // Draws the frame where a paint draws it: DrawPlotFrame, or what gives the
 // same pixels (a window's copy of its frame).

@@ -14,6 +14,7 @@ namespace errors {
 inline constexpr char Unknown[] = "Unknown error";
 // %1 is the file's name, %2 the system's reason.
 inline constexpr char SaveImageFailed[] = "Не удалось сохранить изображение в файл '%1': %2";
+inline constexpr char SaveDataFailed[] = "Не удалось сохранить данные в файл '%1': %2";
 }  // namespace errors
 
 // The controls' own menus.
@@ -163,6 +164,18 @@ inline constexpr char KindProfileFiniteH[] = "Профиль концентра�
 inline constexpr char KindHistoryInfiniteH[] = "История концентрации n(t), h бесконечно";
 inline constexpr char KindHistoryFiniteH[] = "История концентрации n(t), конечное h";
 inline constexpr char AboutNoCurve[] = "%1: кривой нет, построение не удалось";
+
+// The data of a curve as a CSV file: the plot (one of the Kind texts), the
+// fields by the names the main window gives them, the columns.
+inline constexpr char DataPlot[] = "график";
+inline constexpr char DataL[] = "L";
+inline constexpr char DataH[] = "h";
+inline constexpr char DataB[] = "b";
+inline constexpr char DataD[] = "D";
+inline constexpr char DataA0[] = "A0";
+inline constexpr char DataX[] = "x";
+inline constexpr char DataT[] = "t";
+inline constexpr char DataN[] = "n";
 }  // namespace plots
 
 }  // namespace texts

@@ -180,4 +180,12 @@ std::string FormatReal(long double value) {
 
 std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
 
+std::string FormatRoundTrip(double value) {
+  char buffer[40];
+  const locale_t previous = uselocale(ClassicLocale());
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  uselocale(previous);
+  return buffer;
+}
+
 }  // namespace number_text

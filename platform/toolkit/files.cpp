@@ -21,9 +21,8 @@ SaveFileDialog& Dialog() {
   return dialog;
 }
 
-[[noreturn]] void Fail(const QString& path, const QString& reason) {
-  throw std::runtime_error(
-      QString::fromUtf8(texts::errors::SaveImageFailed).arg(path, reason).toStdString());
+[[noreturn]] void Fail(const char* message, const QString& path, const QString& reason) {
+  throw std::runtime_error(QString::fromUtf8(message).arg(path, reason).toStdString());
 }
 
 }  // namespace
@@ -38,15 +37,24 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& na
 }
 
 void SaveImage(const QImage& image, const QString& path) {
+  const char* failed = texts::errors::SaveImageFailed;
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) Fail(path, file.errorString());
+  if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, file.errorString());
   QImageWriter writer(&file, "png");
   if (!writer.write(image)) {
     // The device's own reason, when writing to it failed.
-    Fail(path,
+    Fail(failed, path,
          writer.error() == QImageWriter::DeviceError ? file.errorString() : writer.errorString());
   }
-  if (!file.commit()) Fail(path, file.errorString());
+  if (!file.commit()) Fail(failed, path, file.errorString());
+}
+
+void SaveData(const QByteArray& bytes, const QString& path) {
+  const char* failed = texts::errors::SaveDataFailed;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, file.errorString());
+  if (file.write(bytes) != bytes.size()) Fail(failed, path, file.errorString());
+  if (!file.commit()) Fail(failed, path, file.errorString());
 }
 
 }  // namespace toolkit

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QByteArray;
 class QImage;
 class QWidget;
 
@@ -25,5 +26,8 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& na
 // image is written; a failure throws with the system's reason and leaves the
 // file as it was.
 void SaveImage(const QImage& image, const QString& path);
+
+// The same for `bytes`, written as they are.
+void SaveData(const QByteArray& bytes, const QString& path);
 
 }  // namespace toolkit

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/numerics/fpu.h"
 
@@ -190,6 +193,40 @@ TEST_F(NumberText, RoundTripOfFifteenDigits) {
   for (const char* text : {"0.988757254426167", "-0.0571515989535243", "1.23456789012346E-10"}) {
     EXPECT_EQ(FormatReal(ParseReal(text)), text);
   }
+}
+
+// Data written out reads back to the same double anywhere: 17 digits, "."
+// whatever the program's separator.
+TEST_F(NumberText, FormatRoundTripReadsBackToTheSameDouble) {
+  std::mt19937_64 random(20261225);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.1,
+                                1.0 / 3,
+                                1e-300,
+                                4.9e-324,
+                                2.2250738585072014e-308,
+                                1e308,
+                                -1e308,
+                                123456789012345678.0,
+                                0.988757254426167};
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (const char separator : {'.', ','}) {
+    number_text::SetDecimalSeparator(separator);
+    for (const double value : values) {
+      const std::string text = number_text::FormatRoundTrip(value);
+      ASSERT_EQ(text.find(','), std::string::npos) << text;
+      const double back = std::strtod(text.c_str(), nullptr);
+      ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
+    }
+  }
+  EXPECT_EQ(number_text::FormatRoundTrip(0.1), "0.10000000000000001");
+  EXPECT_EQ(number_text::FormatRoundTrip(-0.0), "-0");
 }
 
 }  // namespace

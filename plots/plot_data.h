@@ -1,0 +1,31 @@
+#pragma once
+
+// The numbers behind a plotted curve, to take into a report or a
+// spreadsheet: a CSV text (RFC 4180, UTF-8, CRLF between records). A header
+// names the plot and its boundary and every field value the paint read, in
+// its order; then a record names the columns, and one record a point gives
+// its abscissa and n. Every number is written so that it reads back to the
+// same double: 17 significant digits, "." as the decimal point.
+
+#include <string>
+#include <vector>
+
+#include "main_window/field_set.h"
+#include "plots/plot_paint.h"
+
+namespace plots {
+
+// A curve as it was plotted: what it was drawn from and its points.
+struct PlottedCurve {
+  PlotKind kind;
+  main_window::Inputs inputs;  // as the paint read them (x after Form3's clamp)
+  std::vector<PlottedPoint> points;
+};
+
+std::string CurveCsv(const PlottedCurve& curve);
+
+// One CSV record of `fields`: each quoted where it holds a comma, a quote,
+// a carriage return or a line feed, quotes doubled inside; ends with CRLF.
+std::string CsvRecord(const std::vector<std::string>& fields);
+
+}  // namespace plots

@@ -1,0 +1,193 @@
+// The data of a plotted curve as CSV: records quoted as RFC 4180 says, a
+// header naming the plot and every field value read, and the points, each
+// number reading back to the double plotted, which is the literal point.
+
+#include "plots/plot_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "literal/literal_plots.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "texts/texts.h"
+
+namespace {
+
+using main_window::Control;
+using plots::PlotKind;
+
+// A strict RFC 4180 reader: records end with CRLF, a quoted field may hold
+// commas, quotes (doubled) and line breaks. Fails the test on anything else.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '"') {
+      ++i;
+      for (;; ++i) {
+        if (i >= text.size()) {
+          ADD_FAILURE() << "a quoted field does not end";
+          return records;
+        }
+        if (text[i] == '"') {
+          if (i + 1 < text.size() && text[i + 1] == '"') {
+            field += '"';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += text[i];
+      }
+    } else {
+      while (i < text.size() && text[i] != ',' && text[i] != '\r') {
+        EXPECT_NE(text[i], '"') << "a quote inside an unquoted field";
+        EXPECT_NE(text[i], '\n') << "a bare line feed";
+        field += text[i++];
+      }
+    }
+    record.push_back(field);
+    field.clear();
+    if (i < text.size() && text[i] == ',') {
+      ++i;
+      continue;
+    }
+    EXPECT_EQ(text.compare(i, 2, "\r\n"), 0) << "a record that does not end with CRLF";
+    i += 2;
+    records.push_back(record);
+    record.clear();
+  }
+  return records;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(CsvRecord, QuotesWhatMustBeQuoted) {
+  const struct {
+    std::vector<std::string> fields;
+    std::string record;
+  } cases[] = {
+      {{"x", "n"}, "x,n\r\n"},
+      {{""}, "\r\n"},
+      {{"", ""}, ",\r\n"},
+      {{"a,b"}, "\"a,b\"\r\n"},
+      {{"say \"n\""}, "\"say \"\"n\"\"\"\r\n"},
+      {{"two\r\nlines", "1"}, "\"two\r\nlines\",1\r\n"},
+      {{"line\nfeed"}, "\"line\nfeed\"\r\n"},
+      {{"Профиль концентрации n(x/L), h бесконечно"},
+       "\"Профиль концентрации n(x/L), h бесконечно\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(plots::CsvRecord(c.fields), c.record);
+    EXPECT_EQ(ParseCsv(c.record), std::vector<std::vector<std::string>>{c.fields});
+  }
+}
+
+class Fields final : public main_window::FieldSet {
+ public:
+  std::map<Control, std::string> texts{{Control::Edit1, "1"},   {Control::Edit2, "2"},
+                                       {Control::Edit3, "1"},   {Control::Edit4, "0.7"},
+                                       {Control::Edit5, "1.5"}, {Control::Edit6, "1.25"},
+                                       {Control::Edit7, "0.1"}, {Control::Edit8, "100"}};
+  std::string Text(Control c) const override { return texts.at(c); }
+  void SetText(Control c, const std::string& s) override { texts[c] = s; }
+};
+
+literal::Plot LiteralOf(PlotKind kind) {
+  switch (kind) {
+    case PlotKind::ProfileInfiniteH:
+      return literal::Plot::ProfileInfiniteH;
+    case PlotKind::HistoryInfiniteH:
+      return literal::Plot::HistoryInfiniteH;
+    case PlotKind::ProfileFiniteH:
+      return literal::Plot::ProfileFiniteH;
+    case PlotKind::HistoryFiniteH:
+      break;
+  }
+  return literal::Plot::HistoryFiniteH;
+}
+
+class CurveCsv : public ::testing::TestWithParam<PlotKind> {
+ protected:
+  void SetUp() override {
+    number_text::SetDecimalSeparator('.');
+    fpu::ClearFloatErrors();
+  }
+  void TearDown() override { number_text::SetDecimalSeparator('.'); }
+};
+
+plots::PlottedCurve Plot(PlotKind kind, Fields& f) {
+  plots::PlottedCurve curve{kind, plots::ReadPlotInputs(kind, f), {}};
+  plots::PlotPoints(kind, curve.inputs,
+                    [&](const plots::PlottedPoint& p) { curve.points.push_back(p); });
+  return curve;
+}
+
+TEST_P(CurveCsv, HeaderFieldsAndPointsReadBack) {
+  const PlotKind kind = GetParam();
+  Fields f;
+  const plots::PlottedCurve curve = Plot(kind, f);
+  const std::string csv = plots::CurveCsv(curve);
+  const auto records = ParseCsv(csv);
+
+  const std::vector<Control> fields = plots::PlotFields(kind);
+  ASSERT_EQ(records.size(), 1 + fields.size() + 1 + curve.points.size());
+  EXPECT_EQ(records[0].at(0), texts::plots::DataPlot);
+  // Every field the paint read, by its name, as the number it read.
+  const std::map<Control, std::string> names = {
+      {Control::Edit1, "L"},  {Control::Edit2, "h"}, {Control::Edit3, "b"}, {Control::Edit4, "D"},
+      {Control::Edit5, "A0"}, {Control::Edit6, "x"}, {Control::Edit7, "t"}};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::vector<std::string>& r = records[1 + k];
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0], names.at(fields[k]));
+    // Form3 writes the x it drew at, L, once x lies beyond.
+    const double read = number_text::ParseReal(f.Text(fields[k]));
+    EXPECT_TRUE(SameBits(std::strtod(r[1].c_str(), nullptr), read)) << r[0] << " = " << r[1];
+  }
+  const std::vector<std::string>& columns = records[1 + fields.size()];
+  EXPECT_EQ(columns, (std::vector<std::string>{plots::IsProfile(kind) ? "x" : "t", "n"}));
+
+  // The points the paint plotted, which are the literal ones.
+  const literal::PlotCurve expected = literal::PlotCurveOf(
+      LiteralOf(kind), {curve.inputs.L, curve.inputs.h, curve.inputs.b, curve.inputs.D,
+                        curve.inputs.A0, curve.inputs.x, curve.inputs.t});
+  ASSERT_FALSE(expected.error);
+  ASSERT_EQ(curve.points.size(), expected.points.size());
+  for (std::size_t i = 0; i < curve.points.size(); ++i) {
+    const std::vector<std::string>& r = records[2 + fields.size() + i];
+    ASSERT_EQ(r.size(), 2u);
+    const double u = std::strtod(r[0].c_str(), nullptr);
+    const double n = std::strtod(r[1].c_str(), nullptr);
+    ASSERT_TRUE(SameBits(u, expected.points[i].u) && SameBits(n, expected.points[i].n))
+        << "point " << i << ": " << r[0] << ", " << r[1];
+    EXPECT_EQ(curve.points[i].px, expected.points[i].px);
+    EXPECT_EQ(curve.points[i].py, expected.points[i].py);
+  }
+
+  // The decimal separator of the fields is no part of the data.
+  number_text::SetDecimalSeparator(',');
+  Fields comma;
+  for (auto& [control, text] : comma.texts)
+    for (char& c : text)
+      if (c == '.') c = ',';
+  EXPECT_EQ(plots::CurveCsv(Plot(kind, comma)), csv);
+}
+
+// The finite-h references search every eigenvalue at every point: the
+// infinite-h windows here, the finite-h ones through the paint tests.
+INSTANTIATE_TEST_SUITE_P(Windows, CurveCsv,
+                         ::testing::Values(PlotKind::ProfileInfiniteH, PlotKind::HistoryInfiniteH),
+                         [](const ::testing::TestParamInfo<PlotKind>& info) {
+                           return info.param == PlotKind::ProfileInfiniteH ? "Form2" : "Form3";
+                         });
+
+}  // namespace
