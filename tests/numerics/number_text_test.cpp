@@ -195,6 +195,12 @@ TEST_F(NumberText, RoundTripOfFifteenDigits) {
   }
 }
 
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 // Data written out reads back to the same double anywhere: 17 digits, "."
 // whatever the program's separator.
 TEST_F(NumberText, FormatRoundTripReadsBackToTheSameDouble) {
@@ -221,8 +227,7 @@ TEST_F(NumberText, FormatRoundTripReadsBackToTheSameDouble) {
     for (const double value : values) {
       const std::string text = number_text::FormatRoundTrip(value);
       ASSERT_EQ(text.find(','), std::string::npos) << text;
-      const double back = std::strtod(text.c_str(), nullptr);
-      ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
+      ASSERT_EQ(Bits(std::strtod(text.c_str(), nullptr)), Bits(value)) << text;
     }
   }
   EXPECT_EQ(number_text::FormatRoundTrip(0.1), "0.10000000000000001");

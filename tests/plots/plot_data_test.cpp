@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -23,52 +24,72 @@ using plots::PlotKind;
 
 // A strict RFC 4180 reader: records end with CRLF, a quoted field may hold
 // commas, quotes (doubled) and line breaks. Fails the test on anything else.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> record;
-  std::string field;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '"') {
-      ++i;
-      for (;; ++i) {
-        if (i >= text.size()) {
-          ADD_FAILURE() << "a quoted field does not end";
-          return records;
-        }
-        if (text[i] == '"') {
-          if (i + 1 < text.size() && text[i + 1] == '"') {
-            field += '"';
-            ++i;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += text[i];
+class CsvReader {
+ public:
+  explicit CsvReader(const std::string& text) : text_(text) {}
+
+  std::vector<std::vector<std::string>> Records() {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    while (i_ < text_.size()) {
+      record.push_back(At('"') ? Quoted() : Plain());
+      if (At(',')) {
+        ++i_;
+        continue;
       }
-    } else {
-      while (i < text.size() && text[i] != ',' && text[i] != '\r') {
-        EXPECT_NE(text[i], '"') << "a quote inside an unquoted field";
-        EXPECT_NE(text[i], '\n') << "a bare line feed";
-        field += text[i++];
-      }
+      EXPECT_EQ(text_.compare(i_, 2, "\r\n"), 0) << "a record that does not end with CRLF";
+      i_ += 2;
+      records.push_back(record);
+      record.clear();
     }
-    record.push_back(field);
-    field.clear();
-    if (i < text.size() && text[i] == ',') {
-      ++i;
-      continue;
-    }
-    EXPECT_EQ(text.compare(i, 2, "\r\n"), 0) << "a record that does not end with CRLF";
-    i += 2;
-    records.push_back(record);
-    record.clear();
+    return records;
   }
-  return records;
+
+ private:
+  bool At(char c) const { return i_ < text_.size() && text_[i_] == c; }
+
+  std::string Quoted() {
+    std::string field;
+    for (++i_; i_ < text_.size(); ++i_) {
+      if (text_[i_] != '"') {
+        field += text_[i_];
+      } else if (i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+        field += '"';
+        ++i_;
+      } else {
+        ++i_;
+        return field;
+      }
+    }
+    ADD_FAILURE() << "a quoted field does not end";
+    return field;
+  }
+
+  std::string Plain() {
+    std::string field;
+    while (i_ < text_.size() && text_[i_] != ',' && text_[i_] != '\r') {
+      EXPECT_NE(text_[i_], '"') << "a quote inside an unquoted field";
+      EXPECT_NE(text_[i_], '\n') << "a bare line feed";
+      field += text_[i_++];
+    }
+    return field;
+  }
+
+  const std::string& text_;
+  std::size_t i_ = 0;
+};
+
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  return CsvReader(text).Records();
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+bool SameBits(double a, double b) { return Bits(a) == Bits(b); }
 
 TEST(CsvRecord, QuotesWhatMustBeQuoted) {
   const struct {
