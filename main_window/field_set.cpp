@@ -31,6 +31,11 @@ double Inputs::*RealOf(Control field) {
 
 }  // namespace
 
+double ValueOf(const Inputs& in, Control field) {
+  if (field == Control::Edit8) return in.N;
+  return in.*RealOf(field);
+}
+
 Inputs ReadInputs(const FieldSet& form, const Control* fields, std::size_t count) {
   Inputs in;
   for (std::size_t k = 0; k < count; ++k) {

@@ -27,6 +27,9 @@ struct Inputs {
   std::int32_t N = 0;
 };
 
+// The number `in` holds for a field (N as a double).
+double ValueOf(const Inputs& in, Control field);
+
 // Reads `fields` in their order, each with ParseReal (N with ParseInteger):
 // a command states which fields it reads as such a list, and the first in it
 // that does not convert is the error reported. The others keep 0.

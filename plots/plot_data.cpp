@@ -1,8 +1,11 @@
 #include "plots/plot_data.h"
 
-#include <utility>
+#include <QString>
+
+#include <algorithm>
 
 #include "platform/numerics/number_text.h"
+#include "plots/plot_picture.h"
 #include "texts/texts.h"
 
 namespace plots {
@@ -27,41 +30,28 @@ const char* KindName(PlotKind kind) {
   return "";
 }
 
-// The fields the paint read, by the names the main window gives them, with
-// their numbers.
-std::vector<std::pair<const char*, double>> FieldValues(PlotKind kind, const Inputs& in) {
-  std::vector<std::pair<const char*, double>> values;
-  for (const Control field : PlotFields(kind)) {
-    switch (field) {
-      case Control::Edit1:
-        values.emplace_back(tx::DataL, in.L);
-        break;
-      case Control::Edit2:
-        values.emplace_back(tx::DataH, in.h);
-        break;
-      case Control::Edit3:
-        values.emplace_back(tx::DataB, in.b);
-        break;
-      case Control::Edit4:
-        values.emplace_back(tx::DataD, in.D);
-        break;
-      case Control::Edit5:
-        values.emplace_back(tx::DataA0, in.A0);
-        break;
-      case Control::Edit6:
-        values.emplace_back(tx::DataX, in.x);
-        break;
-      case Control::Edit7:
-        values.emplace_back(tx::DataT, in.t);
-        break;
-      default:
-        break;
-    }
-  }
-  return values;
-}
-
 }  // namespace
+
+const char* FieldName(Control field) {
+  switch (field) {
+    case Control::Edit1:
+      return tx::DataL;
+    case Control::Edit2:
+      return tx::DataH;
+    case Control::Edit3:
+      return tx::DataB;
+    case Control::Edit4:
+      return tx::DataD;
+    case Control::Edit5:
+      return tx::DataA0;
+    case Control::Edit6:
+      return tx::DataX;
+    case Control::Edit7:
+      return tx::DataT;
+    default:
+      return "";
+  }
+}
 
 std::string CsvRecord(const std::vector<std::string>& fields) {
   std::string record;
@@ -82,13 +72,48 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
   return record + "\r\n";
 }
 
-std::string CurveCsv(const PlottedCurve& curve) {
-  std::string csv = CsvRecord({tx::DataPlot, KindName(curve.kind)});
-  for (const auto& [name, value] : FieldValues(curve.kind, curve.inputs))
-    csv += CsvRecord({name, FormatRoundTrip(value)});
-  csv += CsvRecord({IsProfile(curve.kind) ? tx::DataX : tx::DataT, tx::DataN});
-  for (const PlottedPoint& p : curve.points)
-    csv += CsvRecord({FormatRoundTrip(p.u), FormatRoundTrip(p.n)});
+std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>& kept) {
+  std::vector<const PlottedCurve*> all{&curve};
+  for (const PlottedCurve& k : kept) all.push_back(&k);
+  const std::vector<Control> differing = DifferingFields(all);
+  const char* abscissa = IsProfile(curve.kind) ? tx::DataX : tx::DataT;
+  const auto roundTrip = [](long double v) { return FormatRoundTrip(static_cast<double>(v)); };
+
+  // Each kept curve: its own abscissas only where they differ from the live ones.
+  std::vector<bool> ownAbscissas;
+  std::vector<std::string> columns{abscissa, tx::DataN};
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    bool own = kept[k].points.size() != curve.points.size();
+    for (std::size_t i = 0; !own && i < curve.points.size(); ++i)
+      own = kept[k].points[i].u != curve.points[i].u;
+    ownAbscissas.push_back(own);
+    std::string label = CurveLabel(kept[k], differing, roundTrip);
+    if (label.empty()) label = QString::fromUtf8(tx::LegendKept).arg(k + 1).toStdString();
+    if (own) columns.push_back(std::string(abscissa) + " (" + label + ")");
+    columns.push_back(std::string(tx::DataN) + " (" + label + ")");
+  }
+  const auto record = [&columns](std::vector<std::string> fields) {
+    fields.resize(columns.size());
+    return CsvRecord(fields);
+  };
+
+  std::string csv = record({tx::DataPlot, KindName(curve.kind)});
+  for (const Control field : PlotFields(curve.kind))
+    csv += record({FieldName(field), FormatRoundTrip(main_window::ValueOf(curve.inputs, field))});
+  csv += CsvRecord(columns);
+  std::size_t rows = curve.points.size();
+  for (const PlottedCurve& k : kept) rows = std::max(rows, k.points.size());
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::vector<std::string> fields;
+    const auto point = [&fields, i](const PlottedCurve& c, bool withAbscissa) {
+      const bool has = i < c.points.size();
+      if (withAbscissa) fields.push_back(has ? FormatRoundTrip(c.points[i].u) : "");
+      fields.push_back(has ? FormatRoundTrip(c.points[i].n) : "");
+    };
+    point(curve, true);
+    for (std::size_t k = 0; k < kept.size(); ++k) point(kept[k], ownAbscissas[k]);
+    csv += CsvRecord(fields);
+  }
   return csv;
 }
 

@@ -15,14 +15,14 @@
 
 namespace plots {
 
-// A curve as it was plotted: what it was drawn from and its points.
-struct PlottedCurve {
-  PlotKind kind;
-  main_window::Inputs inputs;  // as the paint read them (x after Form3's clamp)
-  std::vector<PlottedPoint> points;
-};
+// A field by the name the main window gives it: "L", "h", "b", "D", "A0",
+// "x", "t".
+const char* FieldName(main_window::Control field);
 
-std::string CurveCsv(const PlottedCurve& curve);
+// The CSV text of a curve, and of curves kept beside it: a column of n for
+// each kept curve, named by what differs from the others (with a column of
+// its abscissas too where they are not those of `curve`).
+std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>& kept = {});
 
 // One CSV record of `fields`: each quoted where it holds a comma, a quote,
 // a carriage return or a line feed, quotes doubled inside; ends with CRLF.

@@ -7,6 +7,8 @@
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_paint.h"
+#include "plots/plot_picture.h"
+#include "texts/texts.h"
 
 namespace plots {
 namespace {
@@ -89,7 +91,59 @@ PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& 
 std::string PlotImage::Draw(FieldSet& form) {
   canvas::Canvas canvas(image_, font_);
   const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v) { DrawFrame(c, v); };
-  return plots::Paint(kind_, form, canvas, frame);
+  return plots::Paint(kind_, form, canvas, frame, curve_);
+}
+
+void PlotImage::Compose() {
+  if (!kept_.empty()) composite_ = plots::Compose(LiveImage(), Curve(), kept_, font_);
+}
+
+bool PlotImage::Keep() {
+  if (!CurveDrawn() || kept_.size() >= MaxKeptCurves) return false;
+  kept_.push_back(Curve());
+  Compose();
+  return true;
+}
+
+void PlotImage::ClearKept() {
+  kept_.clear();
+  composite_ = QImage();
+}
+
+PaintOutcome PlotImage::PaintFrame(const PlotPlay& play, double value) {
+  if (frameImage_.isNull()) frameImage_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);
+  frameImage_.fill(QColor::fromRgb(colors::clBtnFace));
+  showingFrame_ = true;
+  frameDrawn_ = false;
+  const main_window::Inputs in = play.FrameInputs(value);
+  frameCurve_ = PlottedCurve{kind_, true, in, {}};
+  PaintOutcome outcome;
+  outcome.drawn = true;
+  fpu::ClearFloatErrors();
+  try {
+    canvas::Canvas canvas(frameImage_, font_);
+    DrawFrame(canvas, VariantOf(kind_));
+    outcome.description = DrawCurve(kind_, in, canvas, frameCurve_.points, &play.Cache());
+    // Form5's description names no x: the frame's is added.
+    if (kind_ == PlotKind::HistoryFiniteH)
+      outcome.description +=
+          texts::CR + std::string(texts::plots::ValueX) + number_text::FormatReal(in.x);
+    outcome.succeeded = true;
+    frameDrawn_ = true;
+  } catch (const fpu::FloatError& error) {
+    outcome.error = error.what();
+  }
+  fpu::ClearFloatErrors();
+  outcome.report = !outcome.succeeded && frameReported_ != outcome.error;
+  if (!outcome.succeeded) frameReported_ = outcome.error;
+  Compose();
+  return outcome;
+}
+
+void PlotImage::EndFrames() {
+  showingFrame_ = false;
+  frameReported_.reset();
+  Compose();
 }
 
 PaintOutcome PlotImage::Paint(FieldSet& form) {
@@ -133,6 +187,7 @@ PaintOutcome PlotImage::Paint(FieldSet& form) {
   }
   drawnFrom_ = std::move(reading);
   last_ = outcome;
+  Compose();
   return outcome;
 }
 

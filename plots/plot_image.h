@@ -4,6 +4,10 @@
 // the field texts the last paint read (or the decimal separator) have changed;
 // a failing paint keeps what it drew before the error and asks for its error
 // to be reported once: not again for the same error and the same texts.
+//
+// It also holds what the study tools add: curves kept beside the live one
+// (drawn under it, with a legend), and the frames of a play, each the
+// picture a still paint gives for its t or x.
 
 #include <QFont>
 #include <QImage>
@@ -16,6 +20,7 @@
 #include "platform/canvas/canvas.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_paint.h"
+#include "plots/plot_play.h"
 
 namespace plots {
 
@@ -37,7 +42,26 @@ class PlotImage {
   PlotImage(PlotKind kind, const QFont& font);
 
   PaintOutcome Paint(main_window::FieldSet& form);
-  const QImage& Image() const { return image_; }
+  // The picture the window shows, saves and copies: the live one (the
+  // frame's while a play shows frames), with the kept curves and their
+  // legend when there are any.
+  const QImage& Image() const { return kept_.empty() ? LiveImage() : composite_; }
+  // The live curve, as far as it was drawn, and whether it was drawn whole.
+  const PlottedCurve& Curve() const { return showingFrame_ ? frameCurve_ : curve_; }
+  bool CurveDrawn() const { return showingFrame_ ? frameDrawn_ : last_.succeeded; }
+
+  // The frame of `play` at `value`: the picture and the description (with
+  // the value, for Form5, whose description does not name x) that a still
+  // paint gives for it, or its error, reported as a still paint's is.
+  PaintOutcome PaintFrame(const PlotPlay& play, double value);
+  // Back to the still picture.
+  void EndFrames();
+  bool ShowingFrame() const { return showingFrame_; }
+
+  // Keeps the live curve, drawn whole, if there is room for it.
+  bool Keep();
+  void ClearKept();
+  const std::vector<PlottedCurve>& Kept() const { return kept_; }
   // The first and the last row of the image with points of the curve, none
   // when all of them fall outside it. Only the points change pixels of the
   // frame, hence the rows where the image differs from the frame alone.
@@ -55,6 +79,8 @@ class PlotImage {
   static Reading ReadAgain(const Reading& reading, const main_window::FieldSet& form);
   std::string Draw(main_window::FieldSet& form);
   void DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const;
+  const QImage& LiveImage() const { return showingFrame_ ? frameImage_ : image_; }
+  void Compose();
 
   PlotKind kind_;
   QFont font_;
@@ -69,6 +95,17 @@ class PlotImage {
   PaintOutcome last_;
   // The failure last reported, with the texts as they stood after its paint.
   std::optional<std::pair<Reading, std::string>> reported_;
+  PlottedCurve curve_;
+
+  std::vector<PlottedCurve> kept_;
+  QImage composite_;
+
+  bool showingFrame_ = false;
+  QImage frameImage_;
+  PlottedCurve frameCurve_;
+  bool frameDrawn_ = false;
+  // The error of the play's frames last reported.
+  std::optional<std::string> frameReported_;
 };
 
 }  // namespace plots

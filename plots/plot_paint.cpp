@@ -49,31 +49,16 @@ std::string Header(const char* first, const char* boundary) {
 
 std::string Value(const char* name, double value) { return name + FormatReal(value); }
 
-Curve CurveOf(PlotKind kind, const Inputs& in) {
-  return {IsFiniteH(kind),
-          LastPoint(kind),
-          in.L,
-          in.h,
-          in.b,
-          in.D,
-          in.A0,
-          in.x,
-          in.t,
-          kind == PlotKind::ProfileFiniteH};
-}
-
-// The paint itself: the fields, the frame, the curve, the description.
+// The paint itself: the fields, the frame, the curve, the description; the
+// curve as far as it was drawn goes to `curve`.
 std::string PaintOf(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
-                    const FrameDrawer& frame) {
+                    const FrameDrawer& frame, PlottedCurve& curve) {
   fpu::ClearFloatErrors();
-  const Inputs in = ReadPlotInputs(kind, form);
+  curve = PlottedCurve{kind, false, {}, {}};
+  curve.inputs = ReadPlotInputs(kind, form);
+  curve.read = true;
   frame(canvas, IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History);
-  double last = 0;
-  PlotPoints(kind, in, [&](const PlottedPoint& p) {
-    canvas.SetPixel(p.px, p.py, colors::clBlack);
-    last = p.u;
-  });
-  return Description(kind, in, last);
+  return DrawCurve(kind, curve.inputs, canvas, curve.points);
 }
 
 }  // namespace
@@ -122,7 +107,20 @@ Inputs ReadPlotInputs(PlotKind kind, main_window::FieldSet& form) {
   return {};
 }
 
-void PlotPoints(PlotKind kind, const Inputs& in, const UsePlotted& use) {
+Curve CurveOf(PlotKind kind, const Inputs& in) {
+  return {IsFiniteH(kind),
+          LastPoint(kind),
+          in.L,
+          in.h,
+          in.b,
+          in.D,
+          in.A0,
+          in.x,
+          in.t,
+          kind == PlotKind::ProfileFiniteH};
+}
+
+void PlotPoints(PlotKind kind, const Inputs& in, const UsePlotted& use, const CurveCache* cache) {
   // u/extent across, n/A0 up, both scaled to the square.
   const double extent = IsProfile(kind) ? in.L : in.t;
   const auto plot = [&](const Sampled& p) {
@@ -131,10 +129,23 @@ void PlotPoints(PlotKind kind, const Inputs& in, const UsePlotted& use) {
     use({p.u, p.n, px, py});
   };
   if (IsProfile(kind)) {
-    ProfilePoints(CurveOf(kind, in), plot);
+    ProfilePoints(CurveOf(kind, in), plot, cache);
   } else {
-    HistoryPoints(CurveOf(kind, in), plot);
+    HistoryPoints(CurveOf(kind, in), plot, cache);
   }
+}
+
+double ReadingAbscissa(PlotKind kind, const Inputs& in, int column) {
+  const double extent = IsProfile(kind) ? in.L : in.t;
+  return fpu::Store(ext(column - X0) / FrameWidth * extent);
+}
+
+double ReadCurve(PlotKind kind, const Inputs& in, double u) {
+  fpu::ClearFloatErrors();
+  const Curve c = CurveOf(kind, in);
+  Sampled first{};
+  if (IsProfile(kind)) return ProfileReading(ProfileTable(c, first), c, u);
+  return HistoryReading(HistoryTable(c, first), c, u);
 }
 
 std::string Description(PlotKind kind, const Inputs& in, double lastU) {
@@ -166,27 +177,49 @@ std::string Description(PlotKind kind, const Inputs& in, double lastU) {
 
 std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                   const FrameDrawer& frame) {
-  return PaintOf(PlotKind::ProfileInfiniteH, form, canvas, frame);
+  return Paint(PlotKind::ProfileInfiniteH, form, canvas, frame);
 }
 
 std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame) {
-  return PaintOf(PlotKind::ProfileFiniteH, form, canvas, frame);
+  return Paint(PlotKind::ProfileFiniteH, form, canvas, frame);
 }
 
 std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                   const FrameDrawer& frame) {
-  return PaintOf(PlotKind::HistoryInfiniteH, form, canvas, frame);
+  return Paint(PlotKind::HistoryInfiniteH, form, canvas, frame);
 }
 
 std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame) {
-  return PaintOf(PlotKind::HistoryFiniteH, form, canvas, frame);
+  return Paint(PlotKind::HistoryFiniteH, form, canvas, frame);
 }
 
 std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
                   const FrameDrawer& frame) {
-  return PaintOf(kind, form, canvas, frame);
+  PlottedCurve curve;
+  return PaintOf(kind, form, canvas, frame, curve);
+}
+
+std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
+                  const FrameDrawer& frame, PlottedCurve& curve) {
+  return PaintOf(kind, form, canvas, frame, curve);
+}
+
+std::string DrawCurve(PlotKind kind, const Inputs& in, canvas::Canvas& canvas,
+                      std::vector<PlottedPoint>& points, const CurveCache* cache) {
+  points.clear();
+  points.reserve(static_cast<std::size_t>(LastPoint(kind)) + 1);
+  double last = 0;
+  PlotPoints(
+      kind, in,
+      [&](const PlottedPoint& p) {
+        canvas.SetPixel(p.px, p.py, colors::clBlack);
+        points.push_back(p);
+        last = p.u;
+      },
+      cache);
+  return Description(kind, in, last);
 }
 
 }  // namespace plots

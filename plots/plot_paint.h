@@ -14,6 +14,7 @@
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "plots/plot_frame.h"
+#include "plots/plot_series.h"
 
 namespace plots {
 
@@ -47,8 +48,19 @@ struct PlottedPoint {
 // The curve the paint of `kind` draws from `in`: every point with its pixel,
 // handed to `use` in order; or those before the point where the paint
 // stops, and then its error.
+// `cache`, from a play, only changes when the terms are computed.
 using UsePlotted = std::function<void(const PlottedPoint&)>;
-void PlotPoints(PlotKind kind, const main_window::Inputs& in, const UsePlotted& use);
+void PlotPoints(PlotKind kind, const main_window::Inputs& in, const UsePlotted& use,
+                const CurveCache* cache = nullptr);
+
+// The abscissa under pixel column `column` of the square, and n read there
+// by the series at that abscissa (not off the pixels), as a point of the
+// curve of `kind` from `in` is summed; throws the error the sum meets.
+double ReadingAbscissa(PlotKind kind, const main_window::Inputs& in, int column);
+double ReadCurve(PlotKind kind, const main_window::Inputs& in, double u);
+
+// The curve the paint of `kind` draws from `in`.
+Curve CurveOf(PlotKind kind, const main_window::Inputs& in);
 
 // The description (Label1) of a paint of `kind` whose curve was drawn;
 // `lastU` is the abscissa of its last point.
@@ -72,8 +84,24 @@ std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& c
 std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
                                 const FrameDrawer& frame = DrawPlotFrame);
 
-// The paint of `kind`.
+// A curve as it was plotted: what it was drawn from and its points.
+struct PlottedCurve {
+  PlotKind kind = PlotKind::ProfileInfiniteH;
+  bool read = false;           // the fields converted
+  main_window::Inputs inputs;  // as the paint read them (x after Form3's clamp)
+  std::vector<PlottedPoint> points;
+};
+
+// The paint of `kind`; the second form also gives the curve as far as it was
+// drawn (its inputs once they were read).
 std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
                   const FrameDrawer& frame = DrawPlotFrame);
+std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
+                  const FrameDrawer& frame, PlottedCurve& curve);
+
+// The curve of `kind` from `in` drawn on `canvas` (the frame is there
+// already), its points into `points`; returns the description.
+std::string DrawCurve(PlotKind kind, const main_window::Inputs& in, canvas::Canvas& canvas,
+                      std::vector<PlottedPoint>& points, const CurveCache* cache = nullptr);
 
 }  // namespace plots

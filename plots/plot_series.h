@@ -60,10 +60,40 @@ struct HistoryTerm {
   fpu::ext cosWx;  // cos(W·x)
 };
 
+// What a play of a window keeps from one frame to the next, the fields
+// other than the one it runs the same: the eigenpairs, and a profile's
+// cosines of W·x_i or a history's brackets at t_i, term K of point i at
+// [i·TermsPerPoint + K - 1]. It changes when a frame computes them, never
+// what it computes or which error it meets where.
+struct CurveCache {
+  std::vector<engine::Eigenpair> pairs;  // empty: each frame computes them
+  std::vector<fpu::ext> cosines;         // a profile's; empty: each point computes them
+  std::vector<fpu::ext> brackets;        // a history's
+  // For each point of a history: forming its brackets raised no error flag.
+  // A point that did computes them as the paint does, and meets its error.
+  std::vector<bool> bracketsClean;
+};
+
+// The cache of a play of curves like `c` (a profile running t, a history
+// running x): what cannot be formed without an error flag is left out.
+CurveCache ProfileCache(const Curve& c);
+CurveCache HistoryCache(const Curve& c);
+
+inline std::size_t CacheIndex(int i, std::size_t k) {
+  return static_cast<std::size_t>(i) * TermsPerPoint + k;
+}
+
+// The eigenpair of term K, from the cache or as S stores it.
+template <class S>
+engine::Eigenpair PairOf(const Curve& c, std::int32_t K, const CurveCache* cache) {
+  if (cache && !cache->pairs.empty()) return cache->pairs[static_cast<std::size_t>(K) - 1];
+  return engine::PlotPair<S>(c.finiteH, K, c.L, c.h);
+}
+
 // Term K with its eigenpair, stored as S stores.
 template <class S>
-ProfileTerm ProfileTermOf(const Curve& c, std::int32_t K) {
-  const engine::Eigenpair pair = engine::PlotPair<S>(c.finiteH, K, c.L, c.h);
+ProfileTerm ProfileTermOf(const Curve& c, std::int32_t K, const CurveCache* cache = nullptr) {
+  const engine::Eigenpair pair = PairOf<S>(c, K, cache);
   // E_b anew for each term, as a single term forms it: an error flag it
   // raises is met at the same store.
   const fpu::ext Eb = engine::DecayFactor(c.t, c.b);
@@ -73,8 +103,8 @@ ProfileTerm ProfileTermOf(const Curve& c, std::int32_t K) {
 }
 
 template <class S>
-HistoryTerm HistoryTermOf(const Curve& c, std::int32_t K) {
-  const engine::Eigenpair pair = engine::PlotPair<S>(c.finiteH, K, c.L, c.h);
+HistoryTerm HistoryTermOf(const Curve& c, std::int32_t K, const CurveCache* cache = nullptr) {
+  const engine::Eigenpair pair = PairOf<S>(c, K, cache);
   return {engine::EigenRate(pair.W, c.D),
           engine::Amplitude(pair.a, c.b, c.A0, engine::DiffusionRate(pair.W, c.D)),
           fpu::Cos(fpu::ext(pair.W) * c.x)};
@@ -86,25 +116,46 @@ double ProfileValue(const ProfileTerm& term, double x) {
   return engine::TermValue<S>(fpu::Cos(fpu::ext(term.W) * x), term.bracket);
 }
 
-// V of a term at time t of a history, E_b and the bound of E_W from `decay`.
-template <class S>
-double HistoryValue(const HistoryTerm& term, double t, const engine::DecayAtTime& decay) {
-  const fpu::ext EW = engine::EigenDecay(term.rate, t, decay);
-  return engine::TermValue<S>(term.cosWx, engine::ConcentrationBracket(decay.Eb, EW, term.G));
+// The bracket of a history term at time t, E_b and the bound of E_W from
+// `decay`.
+inline fpu::ext HistoryBracket(fpu::ext rate, fpu::ext G, double t,
+                               const engine::DecayAtTime& decay) {
+  return engine::ConcentrationBracket(decay.Eb, engine::EigenDecay(rate, t, decay), G);
 }
 
-// s + V_1 + ... + V_1000 at x, V and each addition stored as S stores.
+// V of a term at time t of a history.
 template <class S>
-double AddProfileTerms(const std::vector<ProfileTerm>& terms, double s, double x) {
-  for (const ProfileTerm& term : terms) s = engine::Add<S>(s, ProfileValue<S>(term, x));
+double HistoryValue(const HistoryTerm& term, double t, const engine::DecayAtTime& decay) {
+  return engine::TermValue<S>(term.cosWx, HistoryBracket(term.rate, term.G, t, decay));
+}
+
+// s + V_1 + ... + V_1000 at point i, at x, V and each addition stored as S
+// stores; the cosines from the cache where it has them.
+template <class S>
+double AddProfileTerms(const std::vector<ProfileTerm>& terms, double s, int i, double x,
+                       const CurveCache* cache) {
+  const fpu::ext* cosines =
+      cache && !cache->cosines.empty() ? &cache->cosines[CacheIndex(i, 0)] : nullptr;
+  for (std::size_t k = 0; k < terms.size(); ++k) {
+    const double V =
+        cosines ? engine::TermValue<S>(cosines[k], terms[k].bracket) : ProfileValue<S>(terms[k], x);
+    s = engine::Add<S>(s, V);
+  }
   return s;
 }
 
-// The same at time t of a history.
+// The same at point i, time t of a history.
 template <class S>
-double AddHistoryTerms(const std::vector<HistoryTerm>& terms, double s, double t,
-                       const engine::DecayAtTime& decay) {
-  for (const HistoryTerm& term : terms) s = engine::Add<S>(s, HistoryValue<S>(term, t, decay));
+double AddHistoryTerms(const std::vector<HistoryTerm>& terms, double s, int i, double t,
+                       const engine::DecayAtTime& decay, const CurveCache* cache) {
+  const bool cached =
+      cache && !cache->brackets.empty() && cache->bracketsClean[static_cast<std::size_t>(i)];
+  const fpu::ext* brackets = cached ? &cache->brackets[CacheIndex(i, 0)] : nullptr;
+  for (std::size_t k = 0; k < terms.size(); ++k) {
+    const double V = brackets ? engine::TermValue<S>(terms[k].cosWx, brackets[k])
+                              : HistoryValue<S>(terms[k], t, decay);
+    s = engine::Add<S>(s, V);
+  }
   return s;
 }
 
@@ -121,32 +172,41 @@ double ProfileEnd(const Curve& c, fpu::ext Eb, double s) {
 
 // Point i of a profile from its table; Eb is DecayFactor(t, b).
 template <class S>
-Sampled ProfilePoint(const std::vector<ProfileTerm>& terms, const Curve& c, int i, fpu::ext Eb) {
+Sampled ProfilePoint(const std::vector<ProfileTerm>& terms, const Curve& c, int i, fpu::ext Eb,
+                     const CurveCache* cache = nullptr) {
   const double x = Sample<S>(i, c.L, c.lastPoint);
-  const double s = AddProfileTerms<S>(terms, ProfileStart<S>(c, Eb), x);
+  const double s = AddProfileTerms<S>(terms, ProfileStart<S>(c, Eb), i, x, cache);
   return {x, ProfileEnd<S>(c, Eb, s)};
 }
 
 // Point i of a history from its table: t_i = i·t_end/lastPoint.
 template <class S>
-Sampled HistoryPoint(const std::vector<HistoryTerm>& terms, const Curve& c, int i) {
+Sampled HistoryPoint(const std::vector<HistoryTerm>& terms, const Curve& c, int i,
+                     const CurveCache* cache = nullptr) {
   const double t = Sample<S>(i, c.t, c.lastPoint);
   const engine::DecayAtTime decay = engine::DecayAt(t, c.b);
-  const double s = AddHistoryTerms<S>(terms, 0, t, decay);
+  const double s = AddHistoryTerms<S>(terms, 0, i, t, decay, cache);
   return {t, S::Put(engine::BoundaryValue(decay.Eb, c.A0) + s)};
 }
+
+// n at abscissa x (a profile) or t (a history) of the curve whose table
+// `terms` is, summed as a point of the curve is, every store checked.
+double ProfileReading(const std::vector<ProfileTerm>& terms, const Curve& c, double x);
+double HistoryReading(const std::vector<HistoryTerm>& terms, const Curve& c, double t);
 
 // The table of the curve, formed in parallel pieces while its first point is
 // summed from it in order; `first` is that point. Throws the error where the
 // term-by-term paint stops within its first point.
-std::vector<ProfileTerm> ProfileTable(const Curve& c, Sampled& first);
-std::vector<HistoryTerm> HistoryTable(const Curve& c, Sampled& first);
+std::vector<ProfileTerm> ProfileTable(const Curve& c, Sampled& first,
+                                      const CurveCache* cache = nullptr);
+std::vector<HistoryTerm> HistoryTable(const Curve& c, Sampled& first,
+                                      const CurveCache* cache = nullptr);
 
 // Every point of the curve, handed to `use` in order on the calling thread
 // (the first as soon as the table is formed), or those before the point
 // where the term-by-term paint stops, and then its error.
 using UsePoint = std::function<void(const Sampled&)>;
-void ProfilePoints(const Curve& c, const UsePoint& use);
-void HistoryPoints(const Curve& c, const UsePoint& use);
+void ProfilePoints(const Curve& c, const UsePoint& use, const CurveCache* cache = nullptr);
+void HistoryPoints(const Curve& c, const UsePoint& use, const CurveCache* cache = nullptr);
 
 }  // namespace plots

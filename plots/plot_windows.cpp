@@ -3,9 +3,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -15,7 +19,9 @@
 #include "platform/toolkit/error_report.h"
 #include "platform/toolkit/files.h"
 #include "platform/toolkit/menu.h"
+#include "plots/plot_data.h"
 #include "plots/plot_frame.h"
+#include "plots/plot_picture.h"
 #include "texts/texts.h"
 
 namespace plots {
@@ -42,6 +48,15 @@ QString RowValue(int row) {
   return QString::fromStdString(number_text::FormatReal(double(Y0 - row) / FrameHeight));
 }
 
+// A frame of a play at most this often: a slow machine shows fewer frames,
+// each at the time it is drawn, never a later end.
+constexpr int FrameIntervalMs = 15;
+// Where the reading's text stands from the point read.
+constexpr QPoint ReadingOffset{12, -28};
+constexpr int ReadingMarkArm = 4;
+
+QString Shown(double value) { return QString::fromStdString(number_text::FormatReal(value)); }
+
 QFont TimesNewRoman16() { return toolkit::MakeFont(QStringLiteral("Times New Roman"), 16); }
 QFont MsSansSerif11() { return toolkit::MakeFont(QStringLiteral("MS Sans Serif"), 11); }
 
@@ -62,10 +77,36 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
   Label1->move(label1At);
   Label1->setFont(TimesNewRoman16());
 
+  ReadingLabel = new toolkit::Label(this);
+  ReadingLabel->setObjectName(QStringLiteral("ReadingLabel"));
+  ReadingLabel->setFont(TimesNewRoman16());
+  ReadingLabel->SetColor(colors::clWindow);
+  ReadingLabel->hide();
+
   SaveImageItem =
       toolkit::NewMenuItem(this, tx::SaveImage, QKeySequence::Save, &PlotForm::SaveImageItemClick);
   CopyImageItem =
       toolkit::NewMenuItem(this, tx::CopyImage, QKeySequence::Copy, &PlotForm::CopyImageItemClick);
+  KeepCurveItem = toolkit::NewMenuItem(this, tx::KeepCurve, QKeySequence(Qt::CTRL | Qt::Key_K),
+                                       &PlotForm::KeepCurveItemClick);
+  ClearKeptItem =
+      toolkit::NewMenuItem(this, tx::ClearKept, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K),
+                           &PlotForm::ClearKeptItemClick);
+  SaveDataItem = toolkit::NewMenuItem(this, tx::SaveData, QKeySequence(Qt::CTRL | Qt::Key_E),
+                                      &PlotForm::SaveDataItemClick);
+  // Space and Esc come through keyPressEvent: the item shows Space.
+  PlayItem = toolkit::NewMenuItem(this, IsProfile(kind) ? tx::PlayProfile : tx::PlayHistory,
+                                  QKeySequence(), &PlotForm::PlayItemClick);
+  PlayItem->setCheckable(true);
+  PlayItem->setShortcut(QKeySequence(Qt::Key_Space));
+  PlayItem->setShortcutContext(Qt::WidgetShortcut);
+
+  // The pointer is followed; the keys come to the window, which has no
+  // control to take them.
+  setMouseTracking(true);
+  playTimer_.setSingleShot(true);
+  connect(&playTimer_, &QTimer::timeout, this,
+          [this] { toolkit::RunHandler([this] { PlayFrame(); }); });
 }
 
 // Brought to the front, the window shows the texts of the moment, as it does
@@ -73,8 +114,13 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
 void PlotForm::FormActivate() { update(); }
 
 void PlotForm::FormPaint() {
+  // A play draws its frames itself.
+  if (Playing()) {
+    SetPicture();
+    return;
+  }
   const PaintOutcome outcome = plot_.Paint(Fields());
-  SetImage(plot_.Image());
+  SetPicture();
   // The kept picture has the description it had.
   if (outcome.drawn) {
     const QString about =
@@ -133,17 +179,233 @@ QString PlotForm::Kind() const {
 }
 
 void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
-  toolkit::PopupMenu(*this, {SaveImageItem, CopyImageItem}, event->globalPos());
+  const bool drawn = plot_.CurveDrawn();
+  KeepCurveItem->setEnabled(drawn && plot_.Kept().size() < MaxKeptCurves);
+  ClearKeptItem->setEnabled(!plot_.Kept().empty());
+  SaveDataItem->setEnabled(drawn);
+  PlayItem->setEnabled(drawn || Playing());
+  toolkit::PopupMenu(
+      *this, {SaveImageItem, CopyImageItem, KeepCurveItem, ClearKeptItem, SaveDataItem, PlayItem},
+      event->globalPos());
 }
 
 void PlotForm::SaveImageItemClick() {
-  const QString path = toolkit::GetSaveFileName(this, QString::fromUtf8(tx::SaveImageTitle),
-                                                objectName() + QStringLiteral(".png"),
-                                                QString::fromUtf8(tx::SaveImageFilter));
+  const QString path =
+      toolkit::GetSaveFileName(this, QString::fromUtf8(tx::SaveImageTitle), FileName("png"),
+                               QString::fromUtf8(tx::SaveImageFilter));
   if (!path.isEmpty()) toolkit::SaveImage(plot_.Image(), path);
 }
 
 void PlotForm::CopyImageItemClick() { QGuiApplication::clipboard()->setImage(plot_.Image()); }
+
+void PlotForm::KeepCurveItemClick() {
+  if (plot_.Keep()) ShowPicture();
+}
+
+void PlotForm::ClearKeptItemClick() {
+  plot_.ClearKept();
+  ShowPicture();
+}
+
+void PlotForm::SaveDataItemClick() {
+  if (!plot_.CurveDrawn()) return;
+  const QString path =
+      toolkit::GetSaveFileName(this, QString::fromUtf8(tx::SaveDataTitle), FileName("csv"),
+                               QString::fromUtf8(tx::SaveDataFilter));
+  if (path.isEmpty()) return;
+  toolkit::SaveData(QByteArray::fromStdString(CurveCsv(plot_.Curve(), plot_.Kept())), path);
+}
+
+void PlotForm::PlayItemClick() {
+  if (Playing()) {
+    StopPlay();
+  } else {
+    StartPlay();
+  }
+}
+
+std::vector<std::string> PlotForm::ReadTexts() const {
+  std::vector<std::string> texts{std::string(1, number_text::DecimalSeparator())};
+  for (const Control field : PlotFields(kind_)) texts.push_back(Fields().Text(field));
+  return texts;
+}
+
+// From the still picture of the fields as they are: its curve must be there.
+void PlotForm::StartPlay() {
+  if (plot_.ShowingFrame() || !plot_.CurveDrawn()) {
+    PlayItem->setChecked(false);
+    return;
+  }
+  play_ = std::make_unique<PlotPlay>(kind_, plot_.Curve().inputs);
+  playTexts_ = ReadTexts();
+  PlayItem->setChecked(true);
+  playClock_.start();
+  PlayFrame();
+}
+
+void PlotForm::StopPlay() {
+  playTimer_.stop();
+  PlayItem->setChecked(false);
+  if (!play_) return;
+  play_.reset();
+  plot_.EndFrames();
+  // The still picture and its description again.
+  update();
+}
+
+void PlotForm::PlayFrame() {
+  if (!play_) return;
+  if (ReadTexts() != playTexts_) {
+    StopPlay();
+    return;
+  }
+  const double fraction = static_cast<double>(playClock_.elapsed()) / PlotPlay::DurationMs;
+  const PaintOutcome outcome = plot_.PaintFrame(*play_, play_->ValueAt(fraction));
+  ++framesShown_;
+  ShowPicture();
+  if (!outcome.succeeded) {
+    StopPlay();
+    // Reported after the frame, as a still paint's error.
+    if (outcome.report) toolkit::PostError(outcome.error);
+    return;
+  }
+  Label1->SetCaption(QString::fromStdString(outcome.description));
+  if (readingColumn_) ShowReading(*readingColumn_);
+  if (fraction >= 1) {
+    StopPlay();
+    return;
+  }
+  playTimer_.start(FrameIntervalMs);
+}
+
+void PlotForm::ShowReading(int column) {
+  column = std::clamp(column, X0, X0 + FrameWidth);
+  readingColumn_ = column;
+  readingPoint_.reset();
+  if (!plot_.CurveDrawn()) {
+    ReadingLabel->hide();
+    ShowPicture();
+    return;
+  }
+  const main_window::Inputs& in = plot_.Curve().inputs;
+  const double u = ReadingAbscissa(kind_, in, column);
+  const QString abscissa = QString::fromUtf8(IsProfile(kind_) ? tx::ValueX : tx::ValueT) + Shown(u);
+  QString text;
+  std::optional<QPoint> point;
+  // A reading is no action of the user's: its error is shown in its place.
+  const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+    const double n = ReadCurve(kind_, in, u);
+    text = QString::fromUtf8(tx::Reading).arg(abscissa, Shown(n));
+    const fpu::ext row = Y0 - fpu::ext(n) / in.A0 * FrameHeight;
+    if (row > -1e6 && row < 1e6) point = QPoint(column, static_cast<int>(row));
+  });
+  if (failure) {
+    text = QString::fromUtf8(tx::ReadingFailed)
+               .arg(abscissa, toolkit::ErrorText(QString::fromStdString(*failure)));
+  }
+  readingPoint_ = point;
+  ReadingLabel->SetCaption(text);
+  const QPoint at = QPoint(column, point ? point->y() : Y0 - FrameHeight / 2) + ReadingOffset;
+  ReadingLabel->move(std::clamp(at.x(), 0, std::max(0, width() - ReadingLabel->width())),
+                     std::clamp(at.y(), 0, std::max(0, height() - ReadingLabel->height())));
+  ReadingLabel->show();
+  ReadingLabel->raise();
+  ShowPicture();
+}
+
+void PlotForm::HideReading() {
+  readingColumn_.reset();
+  readingPoint_.reset();
+  ReadingLabel->hide();
+  ShowPicture();
+}
+
+void PlotForm::ShowPicture() {
+  SetPicture();
+  update();
+}
+
+void PlotForm::SetPicture() {
+  if (!readingPoint_) {
+    SetImage(plot_.Image());
+    return;
+  }
+  QImage marked = plot_.Image().copy();
+  QPainter painter(&marked);
+  painter.setPen(QColor::fromRgb(colors::OkabeItoBlue));
+  const QPoint p = *readingPoint_;
+  painter.drawLine(p - QPoint(ReadingMarkArm, 0), p + QPoint(ReadingMarkArm, 0));
+  painter.drawLine(p - QPoint(0, ReadingMarkArm), p + QPoint(0, ReadingMarkArm));
+  painter.end();
+  SetImage(marked);
+}
+
+void PlotForm::hideEvent(QHideEvent* event) {
+  toolkit::Form::hideEvent(event);
+  toolkit::RunHandler([this] {
+    StopPlay();
+    HideReading();
+  });
+}
+
+void PlotForm::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+    toolkit::Form::keyPressEvent(event);
+    return;
+  }
+  switch (key) {
+    case Qt::Key_Space:
+      toolkit::RunHandler([this] { PlayItemClick(); });
+      return;
+    case Qt::Key_Escape:
+      toolkit::RunHandler([this] { StopPlay(); });
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+      const int from = readingColumn_.value_or(X0 + FrameWidth / 2);
+      const int column = readingColumn_ ? from + (key == Qt::Key_Left ? -step : step) : from;
+      toolkit::RunHandler([this, column] { ShowReading(column); });
+      return;
+    }
+    default:
+      toolkit::Form::keyPressEvent(event);
+  }
+}
+
+void PlotForm::leaveEvent(QEvent* event) {
+  toolkit::Form::leaveEvent(event);
+  toolkit::RunHandler([this] { HideReading(); });
+}
+
+void PlotForm::mouseMoveEvent(QMouseEvent* event) {
+  toolkit::Form::mouseMoveEvent(event);
+  const QPoint at = event->position().toPoint();
+  const bool over =
+      at.x() >= X0 && at.x() <= X0 + FrameWidth && at.y() >= Y0 - FrameHeight && at.y() <= Y0;
+  toolkit::RunHandler([this, over, at] {
+    if (over) {
+      ShowReading(at.x());
+    } else if (readingColumn_) {
+      HideReading();
+    }
+  });
+}
+
+QString PlotForm::FileName(const char* extension) const {
+  QString name;
+  if (plot_.CurveDrawn()) {
+    const main_window::Inputs& in = plot_.Curve().inputs;
+    name = IsProfile(kind_) ? QString::fromUtf8(tx::FileProfile).arg(Shown(in.t))
+                            : QString::fromUtf8(tx::FileHistory).arg(Shown(in.x));
+    if (IsFiniteH(kind_)) name += QString::fromUtf8(tx::FileFiniteH).arg(Shown(in.h));
+  } else {
+    name = IsProfile(kind_) ? QString::fromUtf8(tx::FileProfileNoCurve)
+                            : QString::fromUtf8(tx::FileHistoryNoCurve);
+  }
+  return name + QLatin1Char('.') + QLatin1String(extension);
+}
 
 TForm2::TForm2(main_window::FieldSet& fields)
     : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2", tx::CaptionProfile, Form2At,

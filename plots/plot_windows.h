@@ -5,18 +5,36 @@
 // redrawn only when the texts it was drawn from change. The window's menu
 // saves the picture to a PNG file (Ctrl+S) or copies it (Ctrl+C); its
 // accessible description says what the curve shows.
+//
+// The study tools, in the menu and on keys: a play of the curve as t (a
+// profile) or x (a history) runs up to the field's value (Space; Esc, a
+// change of a field it reads or closing the window stop it); kept curves
+// beside the live one (Ctrl+K, cleared by Ctrl+Shift+K); the value of n
+// read at the abscissa under the pointer, or moved along the axis with
+// Left and Right; the points of the curves saved as CSV (Ctrl+E).
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QContextMenuEvent;
+class QKeyEvent;
+class QMouseEvent;
 
 #include "main_window/field_set.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 #include "plots/plot_image.h"
+#include "plots/plot_play.h"
 
 namespace plots {
 
@@ -29,8 +47,20 @@ class PlotForm : public toolkit::Form {
   const QImage& Picture() const { return plot_.Image(); }
 
   toolkit::Label* Label1;
+  // The value read off the curve, beside the reading point.
+  toolkit::Label* ReadingLabel;
   QAction* SaveImageItem;
   QAction* CopyImageItem;
+  QAction* KeepCurveItem;
+  QAction* ClearKeptItem;
+  QAction* SaveDataItem;
+  QAction* PlayItem;
+
+  bool Playing() const { return play_ != nullptr; }
+  // Frames shown by plays since the window was made.
+  int FramesShown() const { return framesShown_; }
+  // The pixel column of the reading point, when there is one.
+  std::optional<int> ReadingColumn() const { return readingColumn_; }
 
  protected:
   PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* name, const char* caption,
@@ -39,10 +69,32 @@ class PlotForm : public toolkit::Form {
   void FormActivate() override;
   void FormPaint() override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void SaveImageItemClick();
   void CopyImageItemClick();
+  void KeepCurveItemClick();
+  void ClearKeptItemClick();
+  void SaveDataItemClick();
+  void PlayItemClick();
+
+  void StartPlay();
+  void StopPlay();
+  void PlayFrame();
+  // The texts of the fields a paint of this window reads.
+  std::vector<std::string> ReadTexts() const;
+  void ShowReading(int column);
+  void HideReading();
+  // The picture, with the reading point marked when there is one: set for
+  // the paint under way, or shown by a paint to come.
+  void SetPicture();
+  void ShowPicture();
+  // What a saved file is proposed to be called: the curve and its t or x.
+  QString FileName(const char* extension) const;
   // What the curve of a successful paint shows, and the window's kind
   // after a failed one.
   QString About() const;
@@ -51,6 +103,16 @@ class PlotForm : public toolkit::Form {
   main_window::FieldSet& fields_;
   PlotKind kind_;
   PlotImage plot_;
+
+  std::unique_ptr<PlotPlay> play_;
+  std::vector<std::string> playTexts_;
+  QTimer playTimer_;
+  QElapsedTimer playClock_;
+  int framesShown_ = 0;
+
+  std::optional<int> readingColumn_;
+  // The point read, in the picture's pixels, for its mark.
+  std::optional<QPoint> readingPoint_;
 };
 
 // n(x/L), infinite h.

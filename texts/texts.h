@@ -140,11 +140,32 @@ inline constexpr char AtTime[] = "для момента времени ";
 inline constexpr char BuiltHistoryInfiniteH[] = "Построен график n = n(t)";
 inline constexpr char BuiltHistoryFiniteH[] = "Построен график n = n(t) ";
 
-// The windows' menu, also under Ctrl+S and Ctrl+C.
+// The windows' menu, also under Ctrl+S, Ctrl+C, Ctrl+K, Ctrl+Shift+K,
+// Ctrl+E and Space.
 inline constexpr char SaveImage[] = "Сохранить изображение…";
 inline constexpr char CopyImage[] = "Копировать изображение";
 inline constexpr char SaveImageTitle[] = "Сохранить изображение";
 inline constexpr char SaveImageFilter[] = "Изображения PNG (*.png)";
+inline constexpr char KeepCurve[] = "Закрепить кривую";
+inline constexpr char ClearKept[] = "Убрать закреплённые";
+inline constexpr char SaveData[] = "Сохранить данные…";
+inline constexpr char SaveDataTitle[] = "Сохранить данные";
+inline constexpr char SaveDataFilter[] = "Данные CSV (*.csv)";
+inline constexpr char PlayProfile[] = "Анимация: t от 0";
+inline constexpr char PlayHistory[] = "Анимация: x от 0";
+
+// A file saved from a window is proposed a name that says what it holds
+// (%1 the number).
+inline constexpr char FileProfile[] = "профиль концентрации при t = %1";
+inline constexpr char FileHistory[] = "история концентрации при x = %1";
+inline constexpr char FileFiniteH[] = ", h = %1";
+inline constexpr char FileProfileNoCurve[] = "профиль концентрации";
+inline constexpr char FileHistoryNoCurve[] = "история концентрации";
+
+// The value read off a curve: %1 the abscissa as "x=…" or "t=…", %2 n; or
+// the error its sum met.
+inline constexpr char Reading[] = "%1   n=%2";
+inline constexpr char ReadingFailed[] = "%1: %2";
 
 // What a screen reader says about the curve of each window: what it is
 // (numbers as the description shows them), then the range of n/A0 over the
@@ -176,6 +197,11 @@ inline constexpr char DataA0[] = "A0";
 inline constexpr char DataX[] = "x";
 inline constexpr char DataT[] = "t";
 inline constexpr char DataN[] = "n";
+
+// The legend of kept curves: the live curve, and a kept one that differs
+// from the others in no field (%1 its number).
+inline constexpr char LegendLive[] = "текущая";
+inline constexpr char LegendKept[] = "закреплённая %1";
 }  // namespace plots
 
 }  // namespace texts

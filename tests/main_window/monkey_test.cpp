@@ -122,6 +122,9 @@ struct State {
   int cursor = 0, selectionStart = -1, selectionLength = 0;
   std::array<bool, 4> plotVisible{};
   std::array<QString, 4> plotLabel;
+  // A play shows frames of its own (Space in a plot window starts one).
+  std::array<bool, 4> plotPlaying{};
+  std::array<int, 4> plotFrames{};
 };
 
 // ---- The reference -----------------------------------------------------------
@@ -795,7 +798,10 @@ class MonkeyTest : public QObject {
     }
     for (int plot = 0; plot < 4; ++plot) {
       s.plotVisible[plot] = plots_[plot]->isVisible();
-      s.plotLabel[plot] = static_cast<plots::PlotForm*>(plots_[plot])->Label1->Caption();
+      const auto* form = static_cast<plots::PlotForm*>(plots_[plot]);
+      s.plotLabel[plot] = form->Label1->Caption();
+      s.plotPlaying[plot] = form->Playing();
+      s.plotFrames[plot] = form->FramesShown();
     }
     return s;
   }
@@ -1281,6 +1287,13 @@ class MonkeyTest : public QObject {
     // to the layer in Edit6.
     const State painting = WithFields(after, x.fields);
     for (int plot : painted_) {
+      // A play's frames are the still paints of other values of t or x
+      // (the plot tests compare them): here they stand aside, and an error
+      // a frame met, which stops the play, is its report.
+      if (after.plotPlaying[plot] || after.plotFrames[plot] != before.plotFrames[plot]) {
+        while (next < reports_.size() && IsFloatMessage(reports_[next])) ++next;
+        continue;
+      }
       if (!CheckPaint(plot, painting, before, after, next)) return false;
       if (plot == 1) {
         const PlotReading reading = ReadPlot(plot, painting);

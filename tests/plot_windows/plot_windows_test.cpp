@@ -651,7 +651,7 @@ class PlotWindowsTest : public QObject {
     QStringList items;
     if (how == "menu save" || how == "menu copy") {
       QVERIFY(ClickMenuItem(plot, how == "menu save" ? 0 : 1, items));
-      QCOMPARE(items, QStringList({"Сохранить изображение…", "Копировать изображение"}));
+      QCOMPARE(items.mid(0, 2), QStringList({"Сохранить изображение…", "Копировать изображение"}));
     } else {
       QTest::keyClick(&plot, how == "Ctrl+S" ? Qt::Key_S : Qt::Key_C, Qt::ControlModifier);
     }
@@ -667,7 +667,9 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(program_.dialog.asked, 1);
     QCOMPARE(program_.dialog.parent, &plot);
     QCOMPARE(program_.dialog.title, "Сохранить изображение");
-    QCOMPARE(program_.dialog.name, plot.objectName() + ".png");
+    // What the picture shows, in Russian, with the number as the window writes it.
+    QCOMPARE(program_.dialog.name, Profile(window) ? "профиль концентрации при t = 0,1.png"
+                                                   : "история концентрации при x = 0,5, h = 1.png");
     QCOMPARE(program_.dialog.filter, "Изображения PNG (*.png)");
     QImage saved;
     QVERIFY(saved.load(program_.dialog.answer, "PNG"));

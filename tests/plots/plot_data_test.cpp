@@ -146,7 +146,7 @@ class CurveCsv : public ::testing::TestWithParam<PlotKind> {
 };
 
 plots::PlottedCurve Plot(PlotKind kind, Fields& f) {
-  plots::PlottedCurve curve{kind, plots::ReadPlotInputs(kind, f), {}};
+  plots::PlottedCurve curve{kind, true, plots::ReadPlotInputs(kind, f), {}};
   plots::PlotPoints(kind, curve.inputs,
                     [&](const plots::PlottedPoint& p) { curve.points.push_back(p); });
   return curve;

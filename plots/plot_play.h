@@ -1,0 +1,37 @@
+#pragma once
+
+// A play of a plot window: a profile's t, or a history's x, runs from 0 to
+// the value of its field, and each frame is the picture a still paint gives
+// for that value. What the frames share (the eigenpairs, a profile's
+// cosines, a history's brackets) is formed once, when the play starts.
+
+#include "main_window/field_set.h"
+#include "plots/plot_paint.h"
+#include "plots/plot_series.h"
+
+namespace plots {
+
+class PlotPlay {
+ public:
+  // How long a play takes, from 0 to the field's value.
+  static constexpr int DurationMs = 4000;
+
+  // `in`: the fields as the still paint of `kind` read them.
+  PlotPlay(PlotKind kind, const main_window::Inputs& in);
+
+  PlotKind Kind() const { return kind_; }
+  // The value the play ends at: the still paint's t or x.
+  double Target() const;
+  // The value at `fraction` (0 ... 1) of the play: Target() at 1.
+  double ValueAt(double fraction) const;
+  // The inputs of the frame at `value`.
+  main_window::Inputs FrameInputs(double value) const;
+  const CurveCache& Cache() const { return cache_; }
+
+ private:
+  PlotKind kind_;
+  main_window::Inputs in_;
+  CurveCache cache_;
+};
+
+}  // namespace plots
