@@ -41,6 +41,8 @@
 #include "platform/toolkit/progress.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_image.h"
+#include "plots/plot_paint.h"
+#include "plots/plot_play.h"
 #include "texts/texts.h"
 
 namespace {
@@ -489,6 +491,49 @@ void RegisterAction(const Action& a, int cores) {
   }
 }
 
+// The study tools, outside the table: a frame of a play, from the middle
+// to the end of the field's value, as the window draws it (the play's
+// shared terms formed before, as when it starts); the value read off a
+// curve at the pointer.
+void RegisterStudyTools() {
+  const std::pair<const char*, plots::PlotKind> windows[] = {
+      {"form2", plots::PlotKind::ProfileInfiniteH},
+      {"form3", plots::PlotKind::HistoryInfiniteH},
+      {"form4", plots::PlotKind::ProfileFiniteH},
+      {"form5", plots::PlotKind::HistoryFiniteH}};
+  for (const auto& [name, kind] : windows) {
+    benchmark::RegisterBenchmark(
+        (std::string("program/play_frame_") + name).c_str(),
+        [kind = kind](benchmark::State& state) {
+          Fields f("100000");
+          plots::PlotImage image(kind, WindowFont());
+          image.Paint(f);
+          const plots::PlotPlay play(kind, image.Curve().inputs);
+          double fraction = 0.5;
+          for (auto _ : state) {
+            benchmark::DoNotOptimize(image.PaintFrame(play, play.ValueAt(fraction)));
+            fraction = fraction < 0.99 ? fraction + 0.01 : 0.5;
+          }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("program/reading_") + name).c_str(),
+                                 [kind = kind](benchmark::State& state) {
+                                   Fields f("100000");
+                                   const main_window::Inputs in = plots::ReadPlotInputs(kind, f);
+                                   int column = plots::X0;
+                                   for (auto _ : state) {
+                                     benchmark::DoNotOptimize(plots::ReadCurve(
+                                         kind, in, plots::ReadingAbscissa(kind, in, column)));
+                                     column = column < plots::X0 + plots::FrameWidth ? column + 7
+                                                                                     : plots::X0;
+                                   }
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -535,6 +580,8 @@ int main(int argc, char** argv) {
     image.Paint(f);
     for (auto _ : state) benchmark::DoNotOptimize(image.Paint(f));
   })->Unit(benchmark::kMicrosecond);
+
+  RegisterStudyTools();
 
   int benchArgc = static_cast<int>(args.size());
   benchmark::Initialize(&benchArgc, args.data());

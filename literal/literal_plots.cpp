@@ -26,6 +26,10 @@ PlotValue PlotValueAt(Plot plot, const PlotInputs& in, int i) {
   const int samples = PlotSamples(plot);
   const double extent = Profile(plot) ? in.L : in.t;
   const double u = Store(ext(i) * extent / samples);
+  return {u, PlotValueAtAbscissa(plot, in, u)};
+}
+
+double PlotValueAtAbscissa(Plot plot, const PlotInputs& in, double u) {
   const double x = Profile(plot) ? u : PlotDepth(plot, in);
   const double t = Profile(plot) ? in.t : u;
 
@@ -43,8 +47,7 @@ PlotValue PlotValueAt(Plot plot, const PlotInputs& in, int i) {
     const double V = ConcentrationTerm(W, a, x, t, in.b, in.D, in.A0);
     s = Store(ext(s) + V);
   }
-  const double n = plot == Plot::ProfileFiniteH ? s : Store(fpu::Exp(-ext(in.b) * t) * in.A0 + s);
-  return {u, n};
+  return plot == Plot::ProfileFiniteH ? s : Store(fpu::Exp(-ext(in.b) * t) * in.A0 + s);
 }
 
 PlotPoint PlotPointAt(Plot plot, const PlotInputs& in, int i) {

@@ -47,6 +47,10 @@ struct PlotValue {
 // n_i; throws the first error.
 PlotValue PlotValueAt(Plot plot, const PlotInputs& in, int i);
 
+// The concentration at abscissa u (x of a profile, t of a history), summed
+// as a point is; throws the first error.
+double PlotValueAtAbscissa(Plot plot, const PlotInputs& in, double u);
+
 // Point i with its pixel; throws the error that stops the paint there, the
 // points before it having succeeded.
 PlotPoint PlotPointAt(Plot plot, const PlotInputs& in, int i);

@@ -5,9 +5,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +32,8 @@
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/error_report.h"
 #include "platform/toolkit/files.h"
+#include "plots/plot_data.h"
+#include "plots/plot_paint.h"
 #include "tests/toolkit/toolkit_test.h"
 
 using fpu::ext;
@@ -160,6 +166,14 @@ bool ClickMenuItem(QWidget& window, int index, QStringList& items) {
   return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
 }
 
+// The pointer moved over the window with no button down, as the window
+// system tells it.
+void MovePointer(QWidget& window, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&window, &move);
+}
+
 class PaintCounter : public QObject {
  public:
   explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
@@ -202,6 +216,9 @@ class Program {
   }
 
   void Stop() {
+    // Reports a test left queued are shown now, not in the next test.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     forms_ = {};
     reports.clear();
     toolkit::SetErrorPresenter(previous_);
@@ -779,6 +796,189 @@ class PlotWindowsTest : public QObject {
              about.arg(value(std::max(first, end)), value(std::min(first, end))));
     QCOMPARE(plot.accessibleDescription(),
              QAccessible::queryAccessibleInterface(&plot)->text(QAccessible::Description));
+  }
+
+  // ---- The study tools -------------------------------------------------------
+
+  // Space plays the curve and stops it; a play shows frames whose
+  // description names their t (or x), and ends on the still picture.
+  void playStartsAndStops_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("Form2, Space") << Window::Form2 << "Space";
+    QTest::newRow("Form3, Esc") << Window::Form3 << "Esc";
+    QTest::newRow("Form4, menu") << Window::Form4 << "menu";
+    QTest::newRow("Form5, a field changed") << Window::Form5 << "field";
+    QTest::newRow("Form2, closed") << Window::Form2 << "close";
+  }
+  void playStartsAndStops() {
+    QFETCH(Window, window);
+    QFETCH(QString, stop);
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const QString still = plot.Label1->Caption();
+    const QImage picture = plot.Picture().copy();
+
+    QTest::keyClick(&plot, Qt::Key_Space);
+    QVERIFY(plot.Playing());
+    QVERIFY(plot.PlayItem->isChecked());
+    QVERIFY(QTest::qWaitFor([&] { return plot.FramesShown() >= 3; }, 5000));
+    QVERIFY(plot.Label1->Caption() != still);
+    QVERIFY(plot.Label1->Caption().contains(QChar(u'\r') + QString(Profile(window) ? "t=" : "x=")));
+
+    if (stop == "Space") QTest::keyClick(&plot, Qt::Key_Space);
+    if (stop == "Esc") QTest::keyClick(&plot, Qt::Key_Escape);
+    if (stop == "menu") {
+      QStringList items;
+      QVERIFY(ClickMenuItem(plot, 5, items));
+      QCOMPARE(items.value(5), QString("Анимация: t от 0"));
+    }
+    if (stop == "field") QVERIFY(program_.Retype("Edit3", "2"));
+    if (stop == "close") plot.close();
+    QVERIFY(QTest::qWaitFor([&] { return !plot.Playing(); }, 1000));
+    QVERIFY(!plot.PlayItem->isChecked());
+    if (stop == "close") return;
+    QTest::qWait(60);
+    if (stop == "field") {
+      // The still paint of the new texts.
+      QVERIFY(QTest::qWaitFor([&] { return plot.Label1->Caption().contains("b=2"); }, 5000));
+      return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return plot.Label1->Caption() == still; }, 5000));
+    QCOMPARE(plot.Picture(), picture);
+    QVERIFY2(program_.reports.isEmpty(), qPrintable(program_.reports.value(0).text));
+  }
+
+  // Left alone, a play runs to the field's value in about four seconds and
+  // leaves the window on its still picture.
+  void playEndsOnTheStillPicture() {
+    QVERIFY(program_.ShowCurve(Window::Form5, WorkedExample(Window::Form5)));
+    PlotForm& plot = program_.Plot(Window::Form5);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const QString still = plot.Label1->Caption();
+    const QImage picture = plot.Picture().copy();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(&plot, Qt::Key_Space);
+    QVERIFY(QTest::qWaitFor([&] { return !plot.Playing(); }, 10000));
+    QVERIFY(clock.elapsed() >= 3900);
+    // Never slower than a frame each FrameIntervalMs and the frame itself.
+    QVERIFY2(plot.FramesShown() >= 30, qPrintable(QString::number(plot.FramesShown())));
+    QVERIFY(QTest::qWaitFor([&] { return plot.Label1->Caption() == still; }, 5000));
+    QCOMPARE(plot.Picture(), picture);
+    QCOMPARE(program_.reports.size(), 0);
+  }
+
+  // Ctrl+K keeps the curve under the next one, in the first kept colour,
+  // in what the window shows, saves and copies; Ctrl+Shift+K clears them.
+  void keptCurveShownSavedAndCleared() {
+    QVERIFY(program_.ShowCurve(Window::Form2, WorkedExample(Window::Form2)));
+    PlotForm& plot = program_.Plot(Window::Form2);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(program_.Retype("Edit7", "0,3"));
+    QVERIFY(program_.Open(Window::Form2));
+    QVERIFY(QTest::qWaitFor([&] { return plot.Label1->Caption().endsWith("t=0,3"); }, 5000));
+    const auto kept = [](const QImage& image) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == 0xFFE69F00 ? 1 : 0;
+      return n;
+    };
+    QVERIFY(kept(plot.Picture()) > 100);
+    QVERIFY(kept(LeftOfLabel1(Picture(plot))) > 100);
+    QTemporaryDir folder;
+    program_.dialog.answer = folder.filePath("kept.png");
+    QTest::keyClick(&plot, Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    QImage saved;
+    QVERIFY(saved.load(program_.dialog.answer, "PNG"));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), plot.Picture());
+
+    QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    QCOMPARE(kept(plot.Picture()), 0);
+    QCOMPARE(program_.reports.size(), 0);
+  }
+
+  // The pointer over the square reads n at the abscissa of its column, as
+  // the series gives it there; Left and Right move the reading point.
+  void readingFollowsThePointerAndTheKeys() {
+    QVERIFY(program_.ShowCurve(Window::Form3, WorkedExample(Window::Form3)));
+    PlotForm& plot = program_.Plot(Window::Form3);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const main_window::Inputs in =
+        plots::ReadPlotInputs(plots::PlotKind::HistoryInfiniteH, program_.Form1());
+    const auto expected = [&](int column) {
+      const double u = plots::ReadingAbscissa(plots::PlotKind::HistoryInfiniteH, in, column);
+      const double n = plots::ReadCurve(plots::PlotKind::HistoryInfiniteH, in, u);
+      return QString("t=%1   n=%2")
+          .arg(QString::fromStdString(number_text::FormatReal(u)),
+               QString::fromStdString(number_text::FormatReal(n)));
+    };
+    MovePointer(plot, QPoint(215, 300));
+    QVERIFY(QTest::qWaitFor([&] { return plot.ReadingLabel->isVisible(); }, 2000));
+    QCOMPARE(plot.ReadingColumn(), std::optional<int>(215));
+    QCOMPARE(plot.ReadingLabel->Caption(), expected(215));
+    QTest::keyClick(&plot, Qt::Key_Left);
+    QCOMPARE(plot.ReadingColumn(), std::optional<int>(214));
+    QCOMPARE(plot.ReadingLabel->Caption(), expected(214));
+    QTest::keyClick(&plot, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(plot.ReadingColumn(), std::optional<int>(224));
+    QCOMPARE(plot.ReadingLabel->Caption(), expected(224));
+    // Out of the square, no reading; the keys start one in the middle.
+    MovePointer(plot, QPoint(700, 530));
+    QVERIFY(!plot.ReadingLabel->isVisible());
+    QTest::keyClick(&plot, Qt::Key_Right);
+    QCOMPARE(plot.ReadingColumn(), std::optional<int>(290));
+    QCOMPARE(plot.ReadingLabel->Caption(), expected(290));
+    // The picture the window saves has no mark of the reading; the window
+    // shows it.
+    QVERIFY(LeftOfLabel1(Picture(plot)) != LeftOfLabel1(plot.Picture()));
+  }
+
+  // Ctrl+E writes the curves as CSV through the save dialog; a write that
+  // fails is reported once, as every error is.
+  void dataSavedAsCsv() {
+    QVERIFY(program_.ShowCurve(Window::Form2, WorkedExample(Window::Form2)));
+    PlotForm& plot = program_.Plot(Window::Form2);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("curve.csv");
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    program_.dialog.answer = path;
+    QTest::keyClick(&plot, Qt::Key_E, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(program_.reports.size(), 0);
+    QCOMPARE(program_.dialog.title, "Сохранить данные");
+    QCOMPARE(program_.dialog.name, "профиль концентрации при t = 0,1.csv");
+    QCOMPARE(program_.dialog.filter, "Данные CSV (*.csv)");
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const std::string csv = written.readAll().toStdString();
+    // The window's own points, as the data export of the curve writes them.
+    plots::PlottedCurve curve{
+        plots::PlotKind::ProfileInfiniteH,
+        true,
+        plots::ReadPlotInputs(plots::PlotKind::ProfileInfiniteH, program_.Form1()),
+        {}};
+    plots::PlotPoints(curve.kind, curve.inputs,
+                      [&](const plots::PlottedPoint& p) { curve.points.push_back(p); });
+    QCOMPARE(QString::fromStdString(csv), QString::fromStdString(plots::CurveCsv(curve)));
+
+    const QString missing = folder.filePath("missing/curve.csv");
+    program_.dialog.answer = missing;
+    QTest::keyClick(&plot, Qt::Key_E, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(program_.reports.size(), 1);
+    QVERIFY(program_.reports[0].text.startsWith(
+        QString("Не удалось сохранить данные в файл '%1': ").arg(missing)));
+    QVERIFY(!QFileInfo::exists(folder.filePath("missing")));
   }
 
  private:

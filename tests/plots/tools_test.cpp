@@ -1,0 +1,340 @@
+// The study tools of the plot windows without the windows: the frames of a
+// play against the still paints of their values, kept curves and their
+// legend on the picture, and the value read off a curve against the
+// literal series.
+
+#include <QImage>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "literal/literal_plots.h"
+#include "main_window/field_set.h"
+#include "platform/colors/colors.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "plots/plot_image.h"
+#include "plots/plot_paint.h"
+#include "plots/plot_picture.h"
+#include "plots/plot_play.h"
+#include "tests/plots/paint_fixture.h"
+
+using main_window::Control;
+using paint_fixture::Fields;
+using paint_fixture::Overrides;
+using paint_fixture::Unit;
+using paint_fixture::WindowFont;
+using plots::PlotKind;
+
+Q_DECLARE_METATYPE(PlotKind)
+
+namespace {
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// The field a play of `kind` runs.
+Control Played(PlotKind kind) { return plots::IsProfile(kind) ? Control::Edit7 : Control::Edit6; }
+
+literal::Plot LiteralOf(PlotKind kind) {
+  switch (kind) {
+    case PlotKind::ProfileInfiniteH:
+      return literal::Plot::ProfileInfiniteH;
+    case PlotKind::HistoryInfiniteH:
+      return literal::Plot::HistoryInfiniteH;
+    case PlotKind::ProfileFiniteH:
+      return literal::Plot::ProfileFiniteH;
+    case PlotKind::HistoryFiniteH:
+      break;
+  }
+  return literal::Plot::HistoryFiniteH;
+}
+
+literal::PlotInputs LiteralInputs(const main_window::Inputs& in) {
+  return {in.L, in.h, in.b, in.D, in.A0, in.x, in.t};
+}
+
+// The still paint of the fields with the played one set to `value`, as a
+// text that reads back to it.
+struct Still {
+  plots::PaintOutcome outcome;
+  QImage image;
+  std::vector<plots::PlottedPoint> points;
+};
+Still StillPaint(PlotKind kind, Fields f, double value) {
+  f.texts[Played(kind)] = number_text::FormatRoundTrip(value);
+  plots::PlotImage plot(kind, WindowFont(kind));
+  const plots::PaintOutcome outcome = plot.Paint(f);
+  return {outcome, plot.Image().copy(), plot.Curve().points};
+}
+
+// The same stored u and n at every point, beyond what the pixels show.
+bool SamePoints(const std::vector<plots::PlottedPoint>& got,
+                const std::vector<plots::PlottedPoint>& expected) {
+  if (got.size() != expected.size()) return false;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    if (Bits(got[i].u) != Bits(expected[i].u) || Bits(got[i].n) != Bits(expected[i].n))
+      return false;
+  return true;
+}
+
+int Count(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+// The legend: what the picture adds to the live one beyond the kept
+// curves' own pixels.
+QRect LegendBox(const QImage& picture, const QImage& live,
+                const std::set<std::pair<std::int64_t, std::int64_t>>& kept) {
+  QRect box;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != live.pixel(x, y) && !kept.count({x, y}))
+        box = box.united(QRect(x, y, 1, 1));
+  return box;
+}
+
+}  // namespace
+
+class ToolsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    number_text::SetDecimalSeparator('.');
+    fpu::ClearFloatErrors();
+  }
+  void cleanup() { number_text::SetDecimalSeparator('.'); }
+
+  void FramesAreStillPaints_data();
+  void FramesAreStillPaints();
+  void FrameErrorIsTheStillPaintsError();
+  void KeptCurvesUnderTheLiveOne();
+  void LegendNamesWhatDiffers();
+  void ReadingIsTheSeriesAtTheAbscissa_data();
+  void ReadingIsTheSeriesAtTheAbscissa();
+};
+
+void ToolsTest::FramesAreStillPaints_data() {
+  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<Overrides>("overrides");
+  QTest::addColumn<double>("fraction");
+  const std::pair<const char*, PlotKind> kinds[] = {{"Form2", PlotKind::ProfileInfiniteH},
+                                                    {"Form3", PlotKind::HistoryInfiniteH},
+                                                    {"Form4", PlotKind::ProfileFiniteH},
+                                                    {"Form5", PlotKind::HistoryFiniteH}};
+  for (const auto& [name, kind] : kinds) {
+    for (const double fraction : {0.0, 0.37, 1.0})
+      QTest::addRow("%s at %g", name, fraction) << kind << Overrides{} << fraction;
+  }
+  // Larger values where more terms and more exponentials count; x beyond L.
+  QTest::newRow("Form2 t=2 b=0.3")
+      << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit7, "2"}, {Control::Edit3, "0.3"}}
+      << 0.61;
+  QTest::newRow("Form3 x=2.5, clamped")
+      << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit6, "2.5"}} << 0.5;
+  QTest::newRow("Form5 x=1.6 h=20")
+      << PlotKind::HistoryFiniteH << Overrides{{Control::Edit6, "1.6"}, {Control::Edit2, "20"}}
+      << 0.83;
+}
+
+// A frame is the still paint of its value, pixel for pixel, with the same
+// description (and, in Form5, the value added).
+void ToolsTest::FramesAreStillPaints() {
+  QFETCH(PlotKind, kind);
+  QFETCH(Overrides, overrides);
+  QFETCH(double, fraction);
+  Fields f = Unit(overrides);
+  plots::PlotImage plot(kind, WindowFont(kind));
+  QVERIFY(plot.Paint(f).succeeded);
+  const plots::PlotPlay play(kind, plot.Curve().inputs);
+  const double value = play.ValueAt(fraction);
+  if (fraction == 1.0) QCOMPARE(Bits(value), Bits(play.Target()));
+
+  const plots::PaintOutcome frame = plot.PaintFrame(play, value);
+  QVERIFY2(frame.succeeded, frame.error.c_str());
+  const Still still = StillPaint(kind, f, value);
+  QVERIFY(still.outcome.succeeded);
+  QVERIFY(plot.Image() == still.image);
+  QVERIFY(SamePoints(plot.Curve().points, still.points));
+  std::string expected = still.outcome.description;
+  if (kind == PlotKind::HistoryFiniteH) expected += "\rx=" + number_text::FormatReal(value);
+  QCOMPARE(frame.description, expected);
+
+  // Back from the frames, the still picture of the fields.
+  plot.EndFrames();
+  QVERIFY(plot.Image() == StillPaint(kind, f, play.Target()).image);
+}
+
+// A frame whose value meets an error draws what the still paint draws before
+// it, and reports the same error, once.
+void ToolsTest::FrameErrorIsTheStillPaintsError() {
+  const struct {
+    const char* name;
+    PlotKind kind;
+    Overrides overrides;
+    double value;
+  } cases[] = {
+      // E_b = exp(20000) beyond the extended range: at the first point.
+      {"Form2 E_b overflows",
+       PlotKind::ProfileInfiniteH,
+       {{Control::Edit3, "-20000"}, {Control::Edit7, "1e-5"}},
+       1.0},
+      // n/A0 beyond what a pixel can be, late in the curve.
+      {"Form3 beyond a pixel",
+       PlotKind::HistoryInfiniteH,
+       {{Control::Edit3, "-500"}, {Control::Edit7, "0.1"}, {Control::Edit6, "0"}},
+       1.0},
+  };
+  for (const auto& c : cases) {
+    Fields f = Unit(c.overrides);
+    plots::PlotImage plot(c.kind, WindowFont(c.kind));
+    QVERIFY2(plot.Paint(f).succeeded, c.name);
+    const plots::PlotPlay play(c.kind, plot.Curve().inputs);
+    const plots::PaintOutcome frame = plot.PaintFrame(play, c.value);
+    const Still still = StillPaint(c.kind, f, c.value);
+    QVERIFY2(!still.outcome.succeeded, c.name);
+    QVERIFY2(!frame.succeeded, c.name);
+    QCOMPARE(frame.error, still.outcome.error);
+    QVERIFY2(frame.report, c.name);
+    QVERIFY2(plot.Image() == still.image, c.name);
+    QVERIFY2(SamePoints(plot.Curve().points, still.points), c.name);
+    QVERIFY2(!plot.PaintFrame(play, c.value).report, c.name);
+  }
+}
+
+// Kept curves are drawn under the live one in the colours of their places,
+// with a legend; the picture without them is the live one, pixel for pixel.
+void ToolsTest::KeptCurvesUnderTheLiveOne() {
+  const PlotKind kind = PlotKind::ProfileInfiniteH;
+  Fields f = Unit();
+  plots::PlotImage plot(kind, WindowFont(kind));
+  QVERIFY(!plot.Keep());  // nothing drawn yet
+  QVERIFY(plot.Paint(f).succeeded);
+  QVERIFY(plot.Keep());
+  f.texts[Control::Edit7] = "0.3";
+  QVERIFY(plot.Paint(f).succeeded);
+  const QImage live = paint_fixture::Paint(kind, f).image;
+
+  const QImage picture = plot.Image();
+  std::set<std::pair<std::int64_t, std::int64_t>> keptPixels;
+  for (const plots::PlottedPoint& p : plot.Kept().front().points) keptPixels.insert({p.px, p.py});
+  const QRect legend = LegendBox(picture, live, keptPixels);
+  QVERIFY(!legend.isEmpty());
+  QVERIFY(QRect(plots::X0, plots::Y0 - plots::FrameHeight, plots::FrameWidth, plots::FrameHeight)
+              .contains(legend));
+  std::set<std::pair<std::int64_t, std::int64_t>> livePixels;
+  for (const plots::PlottedPoint& p : plot.Curve().points) livePixels.insert({p.px, p.py});
+  int kept = 0;
+  for (const plots::PlottedPoint& p : plot.Kept().front().points) {
+    const QPoint at(int(p.px), int(p.py));
+    if (!picture.rect().contains(at) || livePixels.count({p.px, p.py}) || legend.contains(at))
+      continue;
+    QCOMPARE(picture.pixel(at), plots::KeptCurveColours[0]);
+    ++kept;
+  }
+  QVERIFY(kept > 100);
+  for (const auto& [x, y] : livePixels)
+    if (!legend.contains(int(x), int(y))) QCOMPARE(picture.pixel(int(x), int(y)), colors::clBlack);
+  // Elsewhere the live picture.
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (!legend.contains(x, y) && picture.pixel(x, y) != plots::KeptCurveColours[0])
+        QCOMPARE(picture.pixel(x, y), live.pixel(x, y));
+
+  // At most eight, each in its colour; cleared, the live picture again.
+  for (int k = 1; k < int(plots::MaxKeptCurves); ++k) {
+    f.texts[Control::Edit7] = std::to_string(0.3 + 0.1 * k);
+    QVERIFY(plot.Paint(f).succeeded);
+    QVERIFY(plot.Keep());
+  }
+  QVERIFY(!plot.Keep());
+  for (const QRgb colour : plots::KeptCurveColours) QVERIFY(Count(plot.Image(), colour) > 0);
+  plot.ClearKept();
+  QVERIFY(plot.Kept().empty());
+  QVERIFY(plot.Image() == paint_fixture::Paint(kind, f).image);
+}
+
+// The legend names what differs between the curves shown: the played
+// field, h between finite-h curves, or only a number when nothing does.
+void ToolsTest::LegendNamesWhatDiffers() {
+  const auto curve = [](PlotKind kind, const Overrides& o) {
+    Fields f = Unit(o);
+    plots::PlottedCurve c{kind, true, plots::ReadPlotInputs(kind, f), {}};
+    return c;
+  };
+  const auto format = [](long double v) { return number_text::FormatReal(v); };
+  const PlotKind F4 = PlotKind::ProfileFiniteH;
+  const plots::PlottedCurve a = curve(F4, {}), b = curve(F4, {{Control::Edit7, "0.25"}}),
+                            c = curve(F4, {{Control::Edit2, "3"}, {Control::Edit7, "0.25"}});
+  auto differing = plots::DifferingFields({&a, &b});
+  QCOMPARE(int(differing.size()), 1);
+  QCOMPARE(QString::fromStdString(plots::CurveLabel(b, differing, format)), "t = 0.25");
+  differing = plots::DifferingFields({&a, &b, &c});
+  QCOMPARE(QString::fromStdString(plots::CurveLabel(c, differing, format)), "h = 3, t = 0.25");
+  QVERIFY(plots::DifferingFields({&a, &a}).empty());
+  // A curve whose fields did not convert counts for nothing.
+  plots::PlottedCurve unread = curve(F4, {{Control::Edit2, "9"}});
+  unread.read = false;
+  QVERIFY(plots::DifferingFields({&a, &unread}).empty());
+}
+
+void ToolsTest::ReadingIsTheSeriesAtTheAbscissa_data() {
+  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<Overrides>("overrides");
+  QTest::addColumn<QList<int>>("columns");
+  const QList<int> many{40, 41, 97, 290, 411, 539, 540};
+  const QList<int> few{40, 163, 540};
+  QTest::newRow("Form2") << PlotKind::ProfileInfiniteH << Overrides{} << many;
+  QTest::newRow("Form2 t=0.7 b=2")
+      << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit7, "0.7"}, {Control::Edit3, "2"}}
+      << many;
+  QTest::newRow("Form3 x beyond L")
+      << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit6, "1.5"}} << many;
+  QTest::newRow("Form4 h=2") << PlotKind::ProfileFiniteH << Overrides{{Control::Edit2, "2"}} << few;
+  QTest::newRow("Form5") << PlotKind::HistoryFiniteH << Overrides{} << few;
+}
+
+// The value read at a pixel column is the series summed at the abscissa of
+// that column, not off the pixels: the literal sum there, bit for bit.
+void ToolsTest::ReadingIsTheSeriesAtTheAbscissa() {
+  QFETCH(PlotKind, kind);
+  QFETCH(Overrides, overrides);
+  QFETCH(QList<int>, columns);
+  Fields f = Unit(overrides);
+  const main_window::Inputs in = plots::ReadPlotInputs(kind, f);
+  for (const int column : columns) {
+    const double u = plots::ReadingAbscissa(kind, in, column);
+    const double extent = plots::IsProfile(kind) ? in.L : in.t;
+    QCOMPARE(Bits(u), Bits(fpu::Store(fpu::ext(column - plots::X0) / plots::FrameWidth * extent)));
+    const double n = plots::ReadCurve(kind, in, u);
+    const double expected = literal::PlotValueAtAbscissa(LiteralOf(kind), LiteralInputs(in), u);
+    QVERIFY2(Bits(n) == Bits(expected), qPrintable(QString("column %1: %2, literal %3")
+                                                       .arg(column)
+                                                       .arg(n, 0, 'g', 17)
+                                                       .arg(expected, 0, 'g', 17)));
+  }
+  // The sum's error where it meets one.
+  const main_window::Inputs zeroL = [&] {
+    main_window::Inputs z = in;
+    z.L = 0;
+    return z;
+  }();
+  QVERIFY_THROWS_EXCEPTION(fpu::FloatError, plots::ReadCurve(kind, zeroL, 0.5));
+  fpu::ClearFloatErrors();
+}
+
+QTEST_MAIN(ToolsTest)
+#include "tools_test.moc"
