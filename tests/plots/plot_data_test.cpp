@@ -203,6 +203,40 @@ TEST_P(CurveCsv, HeaderFieldsAndPointsReadBack) {
   EXPECT_EQ(plots::CurveCsv(Plot(kind, comma)), csv);
 }
 
+// Kept curves add a column of n each, named by what differs, and a column
+// of their own abscissas where these are not the live curve's.
+TEST(CurveCsvKept, AColumnForEachKeptCurve) {
+  number_text::SetDecimalSeparator('.');
+  const PlotKind kind = PlotKind::ProfileInfiniteH;
+  Fields f;
+  const plots::PlottedCurve live = Plot(kind, f);
+  f.texts[Control::Edit7] = "0.25";
+  const plots::PlottedCurve later = Plot(kind, f);
+  f.texts[Control::Edit1] = "2";
+  const plots::PlottedCurve thicker = Plot(kind, f);
+
+  const auto records = ParseCsv(plots::CurveCsv(live, {later, thicker}));
+  const std::size_t header = 1 + plots::PlotFields(kind).size();
+  ASSERT_GT(records.size(), header);
+  EXPECT_EQ(records[header],
+            (std::vector<std::string>{"x", "n", "n (L = 1, t = 0.25)", "x (L = 2, t = 0.25)",
+                                      "n (L = 2, t = 0.25)"}));
+  ASSERT_EQ(records.size(), header + 1 + live.points.size());
+  for (std::size_t i = 0; i < live.points.size(); ++i) {
+    const std::vector<std::string>& r = records[header + 1 + i];
+    ASSERT_EQ(r.size(), 5u);
+    const auto same = [&](std::size_t k, double v) {
+      return SameBits(std::strtod(r[k].c_str(), nullptr), v);
+    };
+    ASSERT_TRUE(same(0, live.points[i].u) && same(1, live.points[i].n) &&
+                same(2, later.points[i].n) && same(3, thicker.points[i].u) &&
+                same(4, thicker.points[i].n))
+        << "point " << i;
+  }
+  // Every record as wide as the widest.
+  for (const auto& r : records) EXPECT_EQ(r.size(), 5u);
+}
+
 // The finite-h references search every eigenvalue at every point: the
 // infinite-h windows here, the finite-h ones through the paint tests.
 INSTANTIATE_TEST_SUITE_P(Windows, CurveCsv,
