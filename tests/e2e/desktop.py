@@ -417,6 +417,9 @@ class Expect:
         return self._run("compute", "finite" if finite else "infinite",
                          *(f"{k}={v}" for k, v in fields.items()))
 
+    def csv(self, form, fields):
+        return self._run("csv", form, *(f"{k}={v}" for k, v in fields.items()))
+
     def plot(self, form, fields):
         file = os.path.join(self.work, f"expected-{form}.ppm")
         result = self._run("plot", form, file, *(f"{k}={v}" for k, v in fields.items()))

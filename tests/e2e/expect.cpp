@@ -3,6 +3,8 @@
 //   e2e_expect compute infinite|finite Edit1=1 Edit3=1 ...   the result texts
 //   e2e_expect plot Form2|Form3|Form4|Form5 out.ppm Edit1=1 ...  the window's
 //                                      client area and its description
+//   e2e_expect csv Form2|Form3|Form4|Form5 Edit1=1 ...  the window's data
+//                                      as it saves them, with no kept curve
 //   e2e_expect texts                   the fixed texts of the windows
 // Prints one JSON object. Run it in the program's locale: the decimal
 // separator is read from it the same way.
@@ -23,7 +25,9 @@
 #include "platform/parallel/parallel.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/error_report.h"
+#include "plots/plot_data.h"
 #include "plots/plot_frame.h"
+#include "plots/plot_paint.h"
 #include "plots/plot_windows.h"
 #include "tests/support/run_here.h"
 #include "texts/texts.h"
@@ -148,6 +152,27 @@ int Plot(const std::string& name, const std::string& file, Fields& fields) {
   return 0;
 }
 
+plots::PlotKind KindOf(const std::string& name) {
+  if (name == "Form3") return plots::PlotKind::HistoryInfiniteH;
+  if (name == "Form4") return plots::PlotKind::ProfileFiniteH;
+  if (name == "Form5") return plots::PlotKind::HistoryFiniteH;
+  return plots::PlotKind::ProfileInfiniteH;
+}
+
+int Csv(const std::string& name, Fields& fields) {
+  plots::PlottedCurve curve{KindOf(name), true, {}, {}};
+  std::string error;
+  try {
+    curve.inputs = plots::ReadPlotInputs(curve.kind, fields);
+    plots::PlotPoints(curve.kind, curve.inputs,
+                      [&curve](const plots::PlottedPoint& p) { curve.points.push_back(p); });
+  } catch (const std::exception& failure) {
+    error = Failure(failure);
+  }
+  PrintObject({{"csv", error.empty() ? plots::CurveCsv(curve) : ""}, {"error", error}});
+  return 0;
+}
+
 int Texts() {
   namespace m = texts::main_window;
   namespace p = texts::plots;
@@ -175,7 +200,9 @@ int Texts() {
                {"TermsFiniteH", m::TermsFiniteH},
                {"ProgressCancel", m::ProgressCancel},
                {"CaptionProfile", p::CaptionProfile},
-               {"CaptionHistory", p::CaptionHistory}});
+               {"CaptionHistory", p::CaptionHistory},
+               {"KeepCurve", p::KeepCurve},
+               {"SaveData", p::SaveData}});
   return 0;
 }
 
@@ -194,8 +221,11 @@ int main(int argc, char** argv) {
   if (command == "plot" && argc >= 4 && ReadFields(argv + 4, argv + argc, fields)) {
     return Plot(argv[2], argv[3], fields);
   }
+  if (command == "csv" && argc >= 3 && ReadFields(argv + 3, argv + argc, fields)) {
+    return Csv(argv[2], fields);
+  }
   std::fprintf(stderr,
                "usage: e2e_expect compute infinite|finite Edit1=... | plot FormN out.ppm "
-               "Edit1=... | texts\n");
+               "Edit1=... | csv FormN Edit1=... | texts\n");
   return 2;
 }
