@@ -1,5 +1,7 @@
 // Renders windows of the program offscreen into PNG files:
 //   screenshots Form1=docs/main_window.png [Form2=docs/form2.png ...]
+// Form2Tools is Form2 with the study tools at work: the curves of
+// t = 0,05, 0,1 and 0,2 kept under that of t = 0,5, and a reading.
 // All show one example whose curves stand clear of the frame, L = 1, b = 5,
 // D = 1, A0 = 1, x = 0.5, t = 0.5: the main window computed in infinite-h
 // mode, Form2 and Form3 in that mode, Form4 and Form5 after "Ввести h" with
@@ -8,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QString>
@@ -63,6 +66,22 @@ void SetMode(TForm1& form, bool finite) {
   }
 }
 
+// Keeps the curves of earlier times, then shows t = 0.5 with a reading in
+// the middle of the square.
+bool UseStudyTools(TForm1& form1, plots::PlotForm& form2) {
+  for (const char* t : {"0.05", "0.1", "0.2", "0.5"}) {
+    form1.SetText(Control::Edit7, Decimal(t));
+    form2.Show();
+    const std::string shown = "t=" + Decimal(t);
+    if (!WaitUntil([&] { return form2.Label1->Caption().endsWith(QString::fromStdString(shown)); }))
+      return false;
+    if (std::string(t) != "0.5") form2.KeepCurveItem->trigger();
+  }
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form2, &right);
+  return WaitUntil([&form2] { return form2.ReadingLabel->isVisible(); });
+}
+
 struct Window {
   toolkit::Form* form;
   const toolkit::Label* description;  // set by the first paint; none in the main window
@@ -85,7 +104,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("Form2"), {forms.Form2.get(), forms.Form2->Label1, false}},
       {QStringLiteral("Form3"), {forms.Form3.get(), forms.Form3->Label1, false}},
       {QStringLiteral("Form4"), {forms.Form4.get(), forms.Form4->Label1, true}},
-      {QStringLiteral("Form5"), {forms.Form5.get(), forms.Form5->Label1, true}}};
+      {QStringLiteral("Form5"), {forms.Form5.get(), forms.Form5->Label1, true}},
+      {QStringLiteral("Form2Tools"), {forms.Form2.get(), forms.Form2->Label1, false}}};
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.isEmpty()) {
@@ -115,8 +135,9 @@ int main(int argc, char** argv) {
       return window.form->isActiveWindow() &&
              (!window.description || !window.description->Caption().isEmpty());
     });
+    const bool tools = name == QStringLiteral("Form2Tools");
     if (failed) return 1;
-    if (!shown) {
+    if (!shown || (tools && !UseStudyTools(form1, *forms.Form2))) {
       std::fprintf(stderr, "screenshots: %s did not show its picture\n", qPrintable(name));
       return 1;
     }
@@ -124,6 +145,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
       return 1;
     }
+    if (tools) forms.Form2->ClearKeptItem->trigger();
   }
   return 0;
 }
