@@ -12,9 +12,14 @@ inline constexpr char CR[] = "\r";
 namespace errors {
 // An exception that carries no message of its own.
 inline constexpr char Unknown[] = "Unknown error";
-// %1 is the file's name, %2 the system's reason.
+// %1 is the file's name, %2 the reason.
 inline constexpr char SaveImageFailed[] = "Не удалось сохранить изображение в файл '%1': %2";
 inline constexpr char SaveDataFailed[] = "Не удалось сохранить данные в файл '%1': %2";
+// The reasons for the commonest failures of a save; any other is the
+// system's own text.
+inline constexpr char NoSuchFolder[] = "папка не найдена";
+inline constexpr char NoWriteAccess[] = "нет доступа на запись";
+inline constexpr char DiskFull[] = "на диске нет места";
 }  // namespace errors
 
 // The controls' own menus.

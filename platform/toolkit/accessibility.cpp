@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 
 #include "platform/toolkit/controls.h"
+#include "platform/toolkit/form.h"
 
 namespace toolkit {
 namespace {
@@ -80,10 +81,14 @@ class AccessibleLabel final : public QAccessibleWidget, public QAccessibleTextIn
   Label& label() const { return *static_cast<Label*>(widget()); }
 };
 
-QAccessibleInterface* LabelInterface(const QString& className, QObject* object) {
-  if (className == QLatin1String(Label::staticMetaObject.className()) && object &&
-      object->isWidgetType()) {
+QAccessibleInterface* ToolkitInterface(const QString& className, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  if (className == QLatin1String(Label::staticMetaObject.className())) {
     return new AccessibleLabel(static_cast<Label*>(object));
+  }
+  // Qt would make a plain widget a client area, which AT-SPI calls a filler.
+  if (className == QLatin1String(Form::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<Form*>(object), QAccessible::Window);
   }
   return nullptr;
 }
@@ -92,7 +97,7 @@ QAccessibleInterface* LabelInterface(const QString& className, QObject* object) 
 
 void InstallAccessibleInterfaces() {
   static const bool installed = [] {
-    QAccessible::installFactory(LabelInterface);
+    QAccessible::installFactory(ToolkitInterface);
     return true;
   }();
   (void)installed;

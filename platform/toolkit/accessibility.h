@@ -1,6 +1,7 @@
 #pragma once
 
-// The toolkit's controls as Qt's accessibility (AT-SPI on Linux) shows them.
+// The toolkit's windows and controls as Qt's accessibility (AT-SPI on Linux)
+// shows them. A Form is a frame, as a top-level window is to screen readers.
 // A Label is static text: its name and its text are the caption with line
 // feeds, its selection that of the mouse.
 

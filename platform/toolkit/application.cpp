@@ -1,5 +1,7 @@
 #include "platform/toolkit/application.h"
 
+#include <QLibraryInfo>
+
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
 #include "platform/toolkit/form.h"
@@ -15,6 +17,13 @@ void ReadDecimalSeparator() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   ReadDecimalSeparator();
+  // The file dialog, the standard buttons and the fields' context menus are
+  // Qt's: in Russian like every other text, whatever the system's language.
+  // Without Debian's qt6-translations-l10n they stay English.
+  if (qt_texts_.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qt_texts_);
+  }
   // Threads started when the first action needs them are placed on the
   // cores as the moment has them, often all on the one the window's own
   // work keeps busy; started now they are spread out and waiting.

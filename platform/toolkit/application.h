@@ -1,13 +1,15 @@
 #pragma once
 
 // The application object: reads the decimal separator from the system locale
-// at start-up and whenever Qt announces a locale change, starts the threads
-// of the work pool, and ends the program when its main form closes. It sets
-// no title of its own: the error report shows the executable's name.
+// at start-up and whenever Qt announces a locale change, loads Qt's own
+// Russian texts, starts the threads of the work pool, and ends the program
+// when its main form closes. It sets no title of its own: the error report
+// shows the executable's name.
 
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 
 #include "platform/toolkit/form.h"
 
@@ -32,6 +34,7 @@ class Application : public QApplication {
 
  private:
   QPointer<Form> main_form_;
+  QTranslator qt_texts_;
 };
 
 // A one-character ASCII separator as the locale gives it, else ".".

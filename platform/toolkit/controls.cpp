@@ -211,6 +211,7 @@ void Label::keyPressEvent(QKeyEvent* event) {
   }
   if (selectable_ && event->matches(QKeySequence::SelectAll)) {
     SetSelection(0, int(caption_.size()));
+    OfferSelection();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -233,6 +234,12 @@ void Label::mouseMoveEvent(QMouseEvent* event) {
   Select(anchor_, OffsetAt(event->position().toPoint()));
 }
 
+// A drag ends here.
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+  if (selectable_ && event->button() == Qt::LeftButton) OfferSelection();
+  QWidget::mouseReleaseEvent(event);
+}
+
 // A word is what lies between spaces and line breaks (a carriage return is
 // a space): a number as a whole.
 void Label::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -246,6 +253,7 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event) {
   while (start > 0 && !caption_[start - 1].isSpace()) --start;
   while (end < caption_.size() && !caption_[end].isSpace()) ++end;
   Select(start, end);
+  OfferSelection();
 }
 
 void Label::contextMenuEvent(QContextMenuEvent* event) {
@@ -264,6 +272,15 @@ void Label::CopySelection() const {
 
 void Label::CopySelectionOrAll() const {
   QGuiApplication::clipboard()->setText(anchor_ != caret_ ? SelectedText() : PlainText());
+}
+
+// As every X program does; a platform without a primary selection has
+// only the clipboard, which only a copy sets.
+void Label::OfferSelection() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (anchor_ != caret_ && clipboard->supportsSelection()) {
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+  }
 }
 
 void Label::paintEvent(QPaintEvent*) {

@@ -20,6 +20,8 @@ namespace toolkit {
 // reads the caption with line feeds. A selectable label lets the mouse select
 // its text (press and drag, double-click for a word) and copies it: Ctrl+C
 // the selection, its menu's "Копировать" the selection or else all of it.
+// What the user selects is also the X primary selection, for a middle-click
+// paste elsewhere.
 class Label : public QWidget {
   Q_OBJECT
 
@@ -64,6 +66,7 @@ class Label : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -77,6 +80,7 @@ class Label : public QWidget {
   void Select(int anchor, int caret);
   void CopySelection() const;
   void CopySelectionOrAll() const;
+  void OfferSelection() const;
 
   QString caption_;
   bool auto_size_ = true;

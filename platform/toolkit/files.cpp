@@ -1,10 +1,15 @@
 #include "platform/toolkit/files.h"
 
+#include <unistd.h>
+#include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
@@ -25,6 +30,63 @@ SaveFileDialog& Dialog() {
   throw std::runtime_error(QString::fromUtf8(message).arg(path, reason).toStdString());
 }
 
+// The reason a message gives for the system's error `error`: the commonest
+// in Russian, any other in the system's own words. A read-only disk is no
+// write access too.
+QString Reason(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return QString::fromUtf8(texts::errors::NoSuchFolder);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return QString::fromUtf8(texts::errors::NoWriteAccess);
+    case ENOSPC:
+    case EDQUOT:
+      return QString::fromUtf8(texts::errors::DiskFull);
+    default:
+      return qt_error_string(error);
+  }
+}
+
+// Why `file` did not open, or did not replace the file. QSaveFile keeps
+// only a text, and some of its refusals are its own checks, with no errno:
+// the system is asked again about the folder and the file, and its answer
+// read at once.
+QString Refusal(const QSaveFile& file) {
+  const QFileInfo target(file.fileName());
+  // Its "." is asked for: a file where the folder should be is ENOTDIR.
+  const QByteArray folder = QFile::encodeName(target.absolutePath() + QStringLiteral("/."));
+  if (::access(folder.constData(), W_OK | X_OK) != 0) return Reason(errno);
+  if (target.exists() &&
+      ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0) {
+    return Reason(errno);
+  }
+  return file.errorString();
+}
+
+// Writes `bytes` to a temporary file beside `path`, which replaces the file
+// only once all of them are on the disk. They go to the descriptor itself
+// and are synced before the commit: a full disk shows in write or, where
+// the space is taken late, in fsync, with errno read there; the commit
+// would tell it by a text only. A failure throws `failed` with the reason.
+void Write(const QByteArray& bytes, const QString& path, const char* failed) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, Refusal(file));
+  const int descriptor = file.handle();
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t written =
+        ::write(descriptor, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) Fail(failed, path, Reason(errno));
+    done += written;
+  }
+  // A file system that cannot sync says EINVAL; it has lost nothing.
+  if (::fsync(descriptor) != 0 && errno != EINVAL) Fail(failed, path, Reason(errno));
+  if (!file.commit()) Fail(failed, path, Refusal(file));
+}
+
 }  // namespace
 
 SaveFileDialog SetSaveFileDialog(SaveFileDialog dialog) {
@@ -37,24 +99,16 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& na
 }
 
 void SaveImage(const QImage& image, const QString& path) {
-  const char* failed = texts::errors::SaveImageFailed;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, file.errorString());
-  QImageWriter writer(&file, "png");
-  if (!writer.write(image)) {
-    // The device's own reason, when writing to it failed.
-    Fail(failed, path,
-         writer.error() == QImageWriter::DeviceError ? file.errorString() : writer.errorString());
-  }
-  if (!file.commit()) Fail(failed, path, file.errorString());
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) Fail(texts::errors::SaveImageFailed, path, writer.errorString());
+  Write(png, path, texts::errors::SaveImageFailed);
 }
 
 void SaveData(const QByteArray& bytes, const QString& path) {
-  const char* failed = texts::errors::SaveDataFailed;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, file.errorString());
-  if (file.write(bytes) != bytes.size()) Fail(failed, path, file.errorString());
-  if (!file.commit()) Fail(failed, path, file.errorString());
+  Write(bytes, path, texts::errors::SaveDataFailed);
 }
 
 }  // namespace toolkit

@@ -23,8 +23,9 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& na
                         const QString& filter);
 
 // Writes `image` to `path` as PNG. The file is replaced only once the whole
-// image is written; a failure throws with the system's reason and leaves the
-// file as it was.
+// image is written; a failure throws with its reason, in Russian for a
+// missing folder, no write access or a full disk, else in the system's
+// words, and leaves the file as it was.
 void SaveImage(const QImage& image, const QString& path);
 
 // The same for `bytes`, written as they are.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/toolkit/accessibility.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/error_report.h"
@@ -91,7 +92,10 @@ void WatchFrameExtents(xcb_connection_t* connection) {
 
 }  // namespace
 
-Form::Form() { setAutoFillBackground(true); }
+Form::Form() {
+  setAutoFillBackground(true);
+  InstallAccessibleInterfaces();
+}
 
 void Form::SetBounds(int left, int top, int width, int height) {
   bounds_ = QRect(left, top, width, height);

@@ -1,6 +1,6 @@
-"""The program as a screen reader finds it: every field and button by its
-name, the labels' texts as they change with the mode, and the plot windows'
-descriptions."""
+"""The program as a screen reader finds it: its windows as frames, every
+field and button by its name, the labels' texts as they change with the
+mode, and the plot windows' descriptions."""
 
 import pyatspi
 
@@ -31,10 +31,16 @@ def wait_labels(program, keys, what):
         raise desktop.Failure(f"{failure}: no label reads {missing}; the labels read {seen[0]}") from None
 
 
+def check_frame(window, what):
+    role = window.getRole()
+    check(role == pyatspi.ROLE_FRAME, f"{what} has the role {window.getRoleName()!r}, not frame")
+
+
 def names_at_start_up(d, expect, state):
     program = state["program"] = Program(d, expect.texts())
     texts = program.texts
     program.main_id = program.wait_active(title=texts["Caption"], what="the main window")
+    check_frame(program.main_window(), "the main window")
     fields = program.controls(FIELD_ROLES)
     missing = [name for name in FIELD_NAMES.values() if name not in fields]
     check(not missing, f"no field has the accessible name {missing}; the fields are named {sorted(fields)}")
@@ -78,6 +84,7 @@ def plot_descriptions(d, expect, state):
         check(plot["about"], f"the in-process {form} has no accessible description")
         program.press(texts[button])
         window = wait_until(lambda: d.window(plot["caption"], active=True), f"{form} shown and active")
+        check_frame(window, form)
         wait_equal(lambda: window.description, plot["about"], f"{form}'s accessible description")
         wanted = shown_text(plot["description"])
         wait_until(lambda: any(text_of(c) == wanted for c in descendants(window)),

@@ -168,6 +168,23 @@ class AccessibilityTest : public QObject {
                 .startsWith("Профиль концентрации n(x/L) при t = 0,1, h бесконечно: n/A0 от 0,"));
   }
 
+  // Each window is a frame to screen readers (not AT-SPI's "filler" of a
+  // plain widget), named by its title, a child of the application.
+  void everyWindowIsAFrame() {
+    const app::Forms& forms = fixture_.forms;
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    for (QWidget* window :
+         {static_cast<QWidget*>(forms.Form1.get()), static_cast<QWidget*>(forms.Form2.get()),
+          static_cast<QWidget*>(forms.Form3.get()), static_cast<QWidget*>(forms.Form4.get()),
+          static_cast<QWidget*>(forms.Form5.get())}) {
+      QAccessibleInterface* face = Face(window);
+      QVERIFY(face);
+      QVERIFY2(face->role() == QAccessible::Window, qPrintable(window->objectName()));
+      QCOMPARE(face->text(QAccessible::Name), window->windowTitle());
+      QCOMPARE(face->parent(), application);
+    }
+  }
+
   // Tab walks the controls in the tab order of the layout and comes round;
   // h is on the way only while it is enabled; the labels are passed by.
   void tabReachesEveryControlInOrder_data() {

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # package.sh CPACK CPACK_CONFIG PACKAGE VERSION ID "ICON SIZES" "REQUIRED DEPENDS"
+#            RECOMMENDS MAN_PAGE
 # Builds the .deb with CPack into a temporary folder, checks its fields and
 # its files, unpacks it with dpkg-deb -x, then starts the unpacked program
 # offscreen and ends it by SIGTERM: it must exit with status 0. Each wait is
-# bounded.
+# bounded. MAN_PAGE is 1 where the sources have the man page.
 set -euo pipefail
 cpack=$1 config=$2 package=$3 version=$4 id=$5
 read -r -a sizes <<< "$6"
 read -r -a required <<< "$7"
+recommends=$8 man_page=$9
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/package_deb.XXXXXX")
 pid=""
@@ -43,22 +45,29 @@ depends_on() { [[ "$names" == *" $1 "* ]]; }
 for name in "${required[@]}"; do
   depends_on "$name" || fail "Depends lacks $name: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = "$recommends" ] ||
+  fail "Recommends is '$(dpkg-deb -f "$deb" Recommends)', not $recommends"
 
-# --- its files: the program and its desktop files, nothing else ---------
+# --- its files: the program, its desktop files and its documents -------
+docs=./usr/share/doc/$package
 expected=("./usr/bin/diffusion_calculator"
           "./usr/share/applications/$id.desktop"
           "./usr/share/metainfo/$id.metainfo.xml"
-          "./usr/share/icons/hicolor/scalable/apps/$id.svg")
+          "./usr/share/icons/hicolor/scalable/apps/$id.svg"
+          "$docs/copyright"
+          "$docs/changelog.Debian.gz"
+          "./usr/share/lintian/overrides/$package")
 for size in "${sizes[@]}"; do
   expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png")
 done
+[ "$man_page" = 1 ] && expected+=("./usr/share/man/man1/diffusion_calculator.1.gz")
 dpkg-deb -c "$deb"
 # Files only: a directory's entry ends with a slash.
 actual=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 if [ "$actual" != "$wanted" ]; then
   diff <(printf '%s\n' "$wanted") <(printf '%s\n' "$actual") || true
-  fail "the package's files are not the program and its desktop files (- missing, + extra)"
+  fail "the package's files are not the program, its desktop files and its documents (- missing, + extra)"
 fi
 mode=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/diffusion_calculator" { print $1 }')
 [[ "$mode" == -rwx* ]] || fail "the program is not executable: $mode"
@@ -68,10 +77,17 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/diffusion_calculator
 [ -x "$program" ] || fail "no program in the unpacked tree"
+# The newest entry of the changelog is this version.
+newest=$(gzip -dc "$root/$docs/changelog.Debian.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
+[ "$newest" = "$version" ] || fail "the changelog's newest entry is '$newest', not $version"
 
 # Every library the program names is in a package Depends lists, and so is
 # the X11 platform plugin.
 command -v readelf > /dev/null || fail "readelf not found: install the Debian package binutils"
+# Built with the stack protector (lintian checks the other hardening).
+symbols=$(readelf --dyn-syms -W "$program")
+[[ "$symbols" == *" __stack_chk_fail@"* ]] ||
+  fail "the program is not built with a stack protector (no __stack_chk_fail)"
 owner() {  # the package of an installed file, whichever side of /usr it is named
   local path=$1 candidate
   for candidate in "$path" "$(readlink -f "$path")" "/usr$path" "${path#/usr}"; do

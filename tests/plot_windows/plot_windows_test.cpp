@@ -14,9 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -694,7 +692,7 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), "before");
   }
 
-  // A save that cannot write reports the system's reason once; nothing is
+  // A save that cannot write reports why once; nothing is
   // left behind, and the window still shows, saves and paints.
   void failedSaveReportedOnce() {
     QVERIFY(program_.ShowCurve(Window::Form3, WorkedExample(Window::Form3)));
@@ -711,9 +709,9 @@ class PlotWindowsTest : public QObject {
     Settle();
     QCOMPARE(program_.reports.size(), 1);
     QCOMPARE(program_.reports[0].title, ExecutableName());
-    QCOMPARE(program_.reports[0].text,
-             QString("Не удалось сохранить изображение в файл '%1': %2.")
-                 .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QCOMPARE(
+        program_.reports[0].text,
+        QString("Не удалось сохранить изображение в файл '%1': папка не найдена.").arg(missing));
     QVERIFY(!QFileInfo::exists(folder.filePath("missing")));
 
     plot.repaint();

@@ -148,6 +148,50 @@ class LabelTest : public QObject {
     QCOMPARE(text->text(start, end), copied);
   }
 
+  // What the user selects is the X primary selection, which a middle click
+  // elsewhere pastes; the clipboard stays as it was. A click without a drag
+  // and a selection by the program offer nothing.
+  void selectionIsThePrimarySelection_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("drag") << "drag" << QStringLiteral("Концентрация");
+    QTest::newRow("double-click") << "double-click" << QStringLiteral("0,606530659712633");
+    QTest::newRow("Ctrl+A") << "Ctrl+A"
+                            << QStringLiteral(
+                                   " Концентрация n(x, t)   =  0,606530659712633\nПроверка: 1");
+    QTest::newRow("click") << "click" << QStringLiteral("before");
+    QTest::newRow("by the program") << "program" << QStringLiteral("before");
+  }
+  void selectionIsThePrimarySelection() {
+    QFETCH(QString, how);
+    QFETCH(QString, offered);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+      QVERIFY2(QGuiApplication::platformName() != QLatin1String("xcb"), "X11 has one");
+      QSKIP("no primary selection on this platform: the runs on an X server test it");
+    }
+    clipboard->setText(QStringLiteral("before"), QClipboard::Selection);
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("before"));
+    if (how == "drag") {
+      const QPoint from = label_->CharacterRect(1).topLeft() + QPoint(0, 12);
+      const QPoint to = label_->CharacterRect(13).topLeft() + QPoint(0, 12);
+      QTest::mousePress(label_, Qt::LeftButton, {}, from);
+      QTest::mouseMove(label_, to);
+      QTest::mouseRelease(label_, Qt::LeftButton, {}, to);
+    } else if (how == "double-click") {
+      QTest::mouseDClick(label_, Qt::LeftButton, {}, At(*label_, int(Results.indexOf(u'6'))));
+    } else if (how == "Ctrl+A") {
+      QTest::mouseClick(label_, Qt::LeftButton, {}, At(*label_, 3));
+      QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
+    } else if (how == "click") {
+      QTest::mouseClick(label_, Qt::LeftButton, {}, At(*label_, 3));
+    } else {
+      label_->SetSelection(1, 13);
+    }
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), offered);
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+  }
+
   void ctrlCWithoutSelectionCopiesNothing() {
     QTest::mouseClick(label_, Qt::LeftButton, {}, At(*label_, 3));
     QVERIFY(label_->hasFocus());
