@@ -95,7 +95,24 @@ std::string PlotImage::Draw(FieldSet& form) {
 }
 
 void PlotImage::Compose() {
-  if (!kept_.empty()) composite_ = plots::Compose(LiveImage(), Curve(), kept_, font_);
+  ++generation_;
+  legend_ = {};
+  if (kept_.empty()) return;
+  Picture picture = plots::Compose(LiveImage(), Curve(), kept_, font_);
+  composite_ = std::move(picture.image);
+  legend_ = std::move(picture.legend);
+}
+
+const QImage& PlotImage::ImageAtRatio(qreal ratio) {
+  if (ratio == 1) return Image();
+  if (!device_.isNull() && deviceRatio_ == ratio && deviceGeneration_ == generation_)
+    return device_;
+  // A still paint that met a field it could not read drew nothing.
+  const bool framed = showingFrame_ || curve_.read;
+  device_ = ComposeAtRatio(kind_, font_, framed, Curve(), kept_, legend_, ratio);
+  deviceRatio_ = ratio;
+  deviceGeneration_ = generation_;
+  return device_;
 }
 
 bool PlotImage::Keep() {
@@ -108,6 +125,7 @@ bool PlotImage::Keep() {
 void PlotImage::ClearKept() {
   kept_.clear();
   composite_ = QImage();
+  Compose();
 }
 
 PaintOutcome PlotImage::PaintFrame(const PlotPlay& play, double value) {

@@ -20,6 +20,7 @@
 #include "platform/canvas/canvas.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_paint.h"
+#include "plots/plot_picture.h"
 #include "plots/plot_play.h"
 
 namespace plots {
@@ -46,6 +47,9 @@ class PlotImage {
   // frame's while a play shows frames), with the kept curves and their
   // legend when there are any.
   const QImage& Image() const { return kept_.empty() ? LiveImage() : composite_; }
+  // The same picture for a screen of `ratio` device pixels to a pixel: at 1
+  // Image() itself, else drawn at that resolution.
+  const QImage& ImageAtRatio(qreal ratio);
   // The live curve, as far as it was drawn, and whether it was drawn whole.
   const PlottedCurve& Curve() const { return showingFrame_ ? frameCurve_ : curve_; }
   bool CurveDrawn() const { return showingFrame_ ? frameDrawn_ : last_.succeeded; }
@@ -99,6 +103,12 @@ class PlotImage {
 
   std::vector<PlottedCurve> kept_;
   QImage composite_;
+  Legend legend_;
+  // What the pictures were drawn from changes with each new generation.
+  int generation_ = 0;
+  QImage device_;
+  qreal deviceRatio_ = 1;
+  int deviceGeneration_ = -1;
 
   bool showingFrame_ = false;
   QImage frameImage_;

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
+#include "platform/canvas/canvas.h"
+#include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_data.h"
 #include "plots/plot_frame.h"
@@ -45,11 +48,6 @@ class PixelSet {
   std::vector<bool> set_;
 };
 
-struct LegendLine {
-  QRgb colour;
-  QString text;
-};
-
 constexpr int LegendMargin = 6;   // from the edges of the square
 constexpr int LegendPadding = 4;  // inside its box
 constexpr int SwatchLength = 18;  // the line of a curve's colour
@@ -79,33 +77,22 @@ QRect LegendBox(QSize size, const PixelSet& curves) {
   return best;
 }
 
-void DrawLegend(QImage& picture, const std::vector<LegendLine>& lines, const PixelSet& curves,
-                const QFont& font) {
+QFont LegendFont(const QFont& font) {
   QFont aliased(font);
   aliased.setStyleStrategy(QFont::NoAntialias);
-  const QFontMetrics metrics(aliased, &picture);
+  return aliased;
+}
+
+// The legend of `lines` placed where it covers the fewest of `curves`.
+Legend PlaceLegend(std::vector<LegendLine> lines, const PixelSet& curves, const QFont& font,
+                   const QImage& picture) {
+  const QFontMetrics metrics(LegendFont(font), &picture);
   int textWidth = 0;
   for (const LegendLine& line : lines)
     textWidth = std::max(textWidth, metrics.horizontalAdvance(line.text));
   const QSize size(2 * LegendPadding + SwatchLength + SwatchGap + textWidth,
                    2 * LegendPadding + metrics.height() * static_cast<int>(lines.size()));
-  const QRect box = LegendBox(size, curves);
-
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setFont(aliased);
-  painter.fillRect(box, QColor::fromRgb(colors::clBtnFace));
-  painter.setPen(QPen(QColor::fromRgb(colors::clWindowText), 1));
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  int y = box.top() + LegendPadding;
-  for (const LegendLine& line : lines) {
-    const int middle = y + metrics.height() / 2;
-    const int x = box.left() + LegendPadding;
-    painter.fillRect(QRect(x, middle - 1, SwatchLength, 3), QColor::fromRgb(line.colour));
-    painter.setPen(QPen(QColor::fromRgb(colors::clWindowText), 1));
-    painter.drawText(QPoint(x + SwatchLength + SwatchGap, y + metrics.ascent()), line.text);
-    y += metrics.height();
-  }
+  return {LegendBox(size, curves), std::move(lines)};
 }
 
 std::string FormatShown(long double value) { return number_text::FormatReal(value); }
@@ -142,30 +129,49 @@ std::string CurveLabel(const PlottedCurve& curve, const std::vector<Control>& fi
   return label;
 }
 
-QImage Compose(const QImage& live, const PlottedCurve& liveCurve,
-               const std::vector<PlottedCurve>& kept, const QFont& font) {
-  const bool liveLabelled = liveCurve.read;
-  QImage picture = live.copy();
+void PaintLegend(QPainter& painter, const Legend& legend, const QFont& font) {
+  if (legend.lines.empty()) return;
+  const QFont aliased = LegendFont(font);
+  const QFontMetrics metrics(aliased, painter.device());
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setFont(aliased);
+  painter.fillRect(legend.box, QColor::fromRgb(colors::clBtnFace));
+  painter.setPen(QPen(QColor::fromRgb(colors::clWindowText), 1));
+  painter.drawRect(legend.box.adjusted(0, 0, -1, -1));
+  int y = legend.box.top() + LegendPadding;
+  for (const LegendLine& line : legend.lines) {
+    const int middle = y + metrics.height() / 2;
+    const int x = legend.box.left() + LegendPadding;
+    painter.fillRect(QRect(x, middle - 1, SwatchLength, 3), QColor::fromRgb(line.colour));
+    painter.setPen(QPen(QColor::fromRgb(colors::clWindowText), 1));
+    painter.drawText(QPoint(x + SwatchLength + SwatchGap, y + metrics.ascent()), line.text);
+    y += metrics.height();
+  }
+}
+
+Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
+                const std::vector<PlottedCurve>& kept, const QFont& font) {
+  Picture picture{live.copy(), {}};
   if (kept.empty()) return picture;
 
-  PixelSet livePixels(picture.width(), picture.height());
+  PixelSet livePixels(live.width(), live.height());
   for (const PlottedPoint& p : liveCurve.points) livePixels.Add(p.px, p.py);
   PixelSet allPixels = livePixels;
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const QRgb colour = KeptCurveColours[k % MaxKeptCurves];
     for (const PlottedPoint& p : kept[k].points) {
       if (!livePixels.Inside(p.px, p.py) || livePixels.Has(p.px, p.py)) continue;
-      picture.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), colour);
+      picture.image.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), colour);
       allPixels.Add(p.px, p.py);
     }
   }
 
   std::vector<const PlottedCurve*> curves;
-  if (liveLabelled) curves.push_back(&liveCurve);
+  if (liveCurve.read) curves.push_back(&liveCurve);
   for (const PlottedCurve& k : kept) curves.push_back(&k);
   const std::vector<Control> differing = DifferingFields(curves);
   std::vector<LegendLine> lines;
-  if (liveLabelled) {
+  if (liveCurve.read) {
     const std::string label = CurveLabel(liveCurve, differing, FormatShown);
     lines.push_back(
         {colors::clBlack, QString::fromUtf8(tx::LegendLive) +
@@ -177,8 +183,50 @@ QImage Compose(const QImage& live, const PlottedCurve& liveCurve,
                      label.empty() ? QString::fromUtf8(tx::LegendKept).arg(k + 1)
                                    : QString::fromStdString(label)});
   }
-  DrawLegend(picture, lines, allPixels, font);
+  picture.legend = PlaceLegend(std::move(lines), allPixels, font, picture.image);
+  QPainter painter(&picture.image);
+  PaintLegend(painter, picture.legend, font);
   return picture;
+}
+
+void DrawExactPoint(QImage& image, const PlottedCurve& curve, const PlottedPoint& p, QRgb colour) {
+  const qreal ratio = image.devicePixelRatio();
+  const double extent = IsProfile(curve.kind) ? curve.inputs.L : curve.inputs.t;
+  const fpu::ext x = X0 + fpu::ext(p.u) / extent * FrameWidth;
+  const fpu::ext y = Y0 - fpu::ext(p.n) / curve.inputs.A0 * FrameHeight;
+  // Pixel centres: the point's logical pixel is the device block it covers.
+  const fpu::ext dx = (x + 0.5L) * ratio - 0.5L, dy = (y + 0.5L) * ratio - 0.5L;
+  const int size = std::max(1, static_cast<int>(std::lround(ratio)));
+  const fpu::ext half = (size - 1) / 2.0L;
+  if (!(std::fabs(dx) < 1e7L && std::fabs(dy) < 1e7L)) return;
+  const long left = std::lround(static_cast<double>(dx - half));
+  const long top = std::lround(static_cast<double>(dy - half));
+  for (long row = top; row < top + size; ++row)
+    for (long column = left; column < left + size; ++column)
+      if (column >= 0 && row >= 0 && column < image.width() && row < image.height())
+        image.setPixel(static_cast<int>(column), static_cast<int>(row), colour);
+}
+
+QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const PlottedCurve& live,
+                      const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio) {
+  QImage image(static_cast<int>(std::ceil(ClientWidthOf * ratio)),
+               static_cast<int>(std::ceil(ClientHeightOf * ratio)), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(QColor::fromRgb(colors::clBtnFace));
+  fpu::ClearFloatErrors();
+  if (framed) {
+    canvas::Canvas canvas(image, font);
+    DrawPlotFrame(canvas, IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History);
+  }
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    for (const PlottedPoint& p : kept[k].points)
+      DrawExactPoint(image, kept[k], p, KeptCurveColours[k % MaxKeptCurves]);
+  for (const PlottedPoint& p : live.points) DrawExactPoint(image, live, p, colors::clBlack);
+  QPainter painter(&image);
+  PaintLegend(painter, legend, font);
+  painter.end();
+  fpu::ClearFloatErrors();
+  return image;
 }
 
 }  // namespace plots

@@ -7,7 +7,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QRect>
 #include <QRgb>
+#include <QString>
 
 #include <cstddef>
 #include <string>
@@ -37,11 +40,43 @@ std::vector<main_window::Control> DifferingFields(const std::vector<const Plotte
 std::string CurveLabel(const PlottedCurve& curve, const std::vector<main_window::Control>& fields,
                        std::string (*format)(long double));
 
+// The size of a plot window's client area, whose picture this is.
+inline constexpr int ClientWidthOf = 800;
+inline constexpr int ClientHeightOf = 550;
+
+struct LegendLine {
+  QRgb colour;
+  QString text;
+};
+
+// The legend: its box in the picture's pixels and its lines; none without
+// kept curves.
+struct Legend {
+  QRect box;
+  std::vector<LegendLine> lines;
+};
+
+struct Picture {
+  QImage image;
+  Legend legend;
+};
+
 // The picture: `live`, the image of the last paint with its curve
 // `liveCurve`, then every kept curve's pixels where the live curve has
 // none, then the legend, written with `font` (the live curve has a line of
 // it when its fields were read).
-QImage Compose(const QImage& live, const PlottedCurve& liveCurve,
-               const std::vector<PlottedCurve>& kept, const QFont& font);
+Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
+                const std::vector<PlottedCurve>& kept, const QFont& font);
+
+// The same picture drawn at `ratio` device pixels to a pixel, for a screen
+// of that ratio: the frame (when the paint drew it) and the legend at that
+// resolution, each point of a curve a square of about `ratio` device pixels
+// at its exact place, not at its rounded pixel. At ratio 1 the window shows
+// Compose's picture instead.
+QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const PlottedCurve& live,
+                      const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio);
+
+// Draws a legend on `painter`, in the picture's pixels.
+void PaintLegend(QPainter& painter, const Legend& legend, const QFont& font);
 
 }  // namespace plots

@@ -35,6 +35,11 @@ constexpr QPoint Form2At{-4, -2};
 constexpr QPoint FormAt{-4, -4};
 constexpr QPoint Form2Label1At{550, 10};
 constexpr QPoint Label1At{550, 32};
+// Form5's widest line ("dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t)), где") is 259
+// pixels of Times New Roman 16: from 550 it would end beyond the window's
+// 800. Nine pixels to the left it ends at the edge, clear of the square
+// (up to 540) and of the axis name, which lies below the description.
+constexpr QPoint Form5Label1At{541, 32};
 
 using main_window::Control;
 
@@ -193,10 +198,39 @@ void PlotForm::SaveImageItemClick() {
   const QString path =
       toolkit::GetSaveFileName(this, QString::fromUtf8(tx::SaveImageTitle), FileName("png"),
                                QString::fromUtf8(tx::SaveImageFilter));
-  if (!path.isEmpty()) toolkit::SaveImage(plot_.Image(), path);
+  if (!path.isEmpty()) toolkit::SaveImage(SavedPicture(), path);
 }
 
-void PlotForm::CopyImageItemClick() { QGuiApplication::clipboard()->setImage(plot_.Image()); }
+void PlotForm::CopyImageItemClick() { QGuiApplication::clipboard()->setImage(SavedPicture()); }
+
+QImage PlotForm::SavedPicture() const {
+  QImage picture = plot_.Image().copy();
+  // The description column as the window shows it, at a ratio of 1.
+  Label1->render(&picture, Label1->pos(), QRegion(), QWidget::DrawWindowBackground);
+  // What it shows, for whoever reads the file.
+  picture.setText(QStringLiteral("Software"), QStringLiteral(DIFFUSION_PROGRAM_VERSION));
+  picture.setText(QStringLiteral("Title"), windowTitle());
+  if (plot_.CurveDrawn()) {
+    const PlottedCurve& curve = plot_.Curve();
+    picture.setText(QStringLiteral("Mode"), Kind());
+    for (const Control field : PlotFields(kind_)) {
+      picture.setText(QString::fromUtf8(FieldName(field)),
+                      QString::fromStdString(
+                          number_text::FormatRoundTrip(main_window::ValueOf(curve.inputs, field))));
+    }
+    int k = 0;
+    for (const PlottedCurve& kept : plot_.Kept()) {
+      QStringList values;
+      for (const Control field : PlotFields(kind_)) {
+        values << QString::fromUtf8(FieldName(field)) + QLatin1Char('=') +
+                      QString::fromStdString(
+                          number_text::FormatRoundTrip(main_window::ValueOf(kept.inputs, field)));
+      }
+      picture.setText(QStringLiteral("Kept %1").arg(++k), values.join(QStringLiteral("; ")));
+    }
+  }
+  return picture;
+}
 
 void PlotForm::KeepCurveItemClick() {
   if (plot_.Keep()) ShowPicture();
@@ -326,11 +360,14 @@ void PlotForm::ShowPicture() {
 }
 
 void PlotForm::SetPicture() {
+  // At the screen's own resolution where it has more pixels than the
+  // picture; a window on a screen of ratio 1 shows the picture itself.
+  const QImage& picture = plot_.ImageAtRatio(devicePixelRatioF());
   if (!readingPoint_) {
-    SetImage(plot_.Image());
+    SetImage(picture);
     return;
   }
-  QImage marked = plot_.Image().copy();
+  QImage marked = picture.copy();
   QPainter painter(&marked);
   painter.setPen(QColor::fromRgb(colors::OkabeItoBlue));
   const QPoint p = *readingPoint_;
@@ -421,6 +458,6 @@ TForm4::TForm4(main_window::FieldSet& fields)
 
 TForm5::TForm5(main_window::FieldSet& fields)
     : PlotForm(fields, PlotKind::HistoryFiniteH, "Form5", tx::CaptionHistory, FormAt,
-               TimesNewRoman16(), Label1At) {}
+               TimesNewRoman16(), Form5Label1At) {}
 
 }  // namespace plots

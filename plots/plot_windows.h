@@ -43,8 +43,12 @@ class PlotForm : public toolkit::Form {
 
  public:
   main_window::FieldSet& Fields() const { return fields_; }
-  // The 800 x 550 picture the window shows under Label1, and saves.
+  // The 800 x 550 picture the window shows under Label1, at a ratio of 1.
   const QImage& Picture() const { return plot_.Image(); }
+  // What the window saves and copies: the picture with the description
+  // column, as the window shows them at a ratio of 1, and text chunks of
+  // the program, the title, the mode and every field value used.
+  QImage SavedPicture() const;
 
   toolkit::Label* Label1;
   // The value read off the curve, beside the reading point.

@@ -68,7 +68,9 @@ void Canvas::TextOut(int x, int y, const std::string& text) {
 }
 
 void Canvas::SetPixel(std::int64_t x, std::int64_t y, Color color) {
-  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+  // In the image's own pixels, whatever its ratio to the device's.
+  const QSize size = image_.deviceIndependentSize().toSize();
+  if (x < 0 || y < 0 || x >= size.width() || y >= size.height()) return;
   UsePainterColor(color);
   painter_.drawPoint(static_cast<int>(x), static_cast<int>(y));
 }

@@ -178,8 +178,10 @@ class LayoutTest : public QObject {
                            << QPoint(550, 32);
     QTest::newRow("Form4") << 4 << profile << QRect(-4, -4, 808, 578) << "MS Sans Serif" << 11
                            << QPoint(550, 32);
+    // Form5's description stands nine pixels to the left, so that its
+    // widest line ends inside the window.
     QTest::newRow("Form5") << 5 << history << QRect(-4, -4, 808, 578) << "Times New Roman" << 16
-                           << QPoint(550, 32);
+                           << QPoint(541, 32);
   }
   void plotShellIsLaidOutAsTheTableSays() {
     QFETCH(int, number);

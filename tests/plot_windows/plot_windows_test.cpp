@@ -655,9 +655,11 @@ class PlotWindowsTest : public QObject {
     QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
     PlotForm& plot = program_.Plot(window);
     QVERIFY(QTest::qWaitForWindowActive(&plot));
-    const QImage picture = plot.Picture();
+    // What the window shows, its description column too.
+    const QImage picture = plot.SavedPicture();
     QCOMPARE(picture.size(), QSize(800, 550));
-    QCOMPARE(LeftOfLabel1(Picture(plot)), LeftOfLabel1(picture));
+    // The client area is at least that large wherever the platform puts the frame.
+    QCOMPARE(Picture(plot).copy(0, 0, 800, 550), picture.convertToFormat(QImage::Format_RGB32));
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -690,6 +692,16 @@ class PlotWindowsTest : public QObject {
     QVERIFY(saved.load(program_.dialog.answer, "PNG"));
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), picture);
     QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    // What it shows, in the file: the program, the window, the mode and
+    // every field value the paint read, each as it reads back.
+    QCOMPARE(saved.text("Software"), QString("diffusion_calculator 1.0.0"));
+    QCOMPARE(saved.text("Title"), Caption(window));
+    QCOMPARE(saved.text("Mode"), QString("Профиль концентрации n(x/L), h бесконечно"));
+    const QMap<QString, QString> values{
+        {"L", "1"}, {"b", "1"}, {"D", "1"}, {"A0", "1"}, {"t", "0.10000000000000001"}};
+    for (auto field = values.begin(); field != values.end(); ++field)
+      QCOMPARE(saved.text(field.key()), field.value());
+    QCOMPARE(saved.text("x"), QString());
   }
 
   // A save that cannot write reports why once; nothing is
@@ -725,7 +737,8 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(program_.reports.size(), 1);
     QImage saved;
     QVERIFY(saved.load(program_.dialog.answer, "PNG"));
-    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), picture);
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             plot.SavedPicture().convertToFormat(QImage::Format_RGB32));
   }
 
   // A cancelled dialog saves nothing and reports nothing.
@@ -892,7 +905,9 @@ class PlotWindowsTest : public QObject {
     Settle();
     QImage saved;
     QVERIFY(saved.load(program_.dialog.answer, "PNG"));
-    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), plot.Picture());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             plot.SavedPicture().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(kept(saved.convertToFormat(QImage::Format_RGB32)) > 100);
 
     QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     Settle();
