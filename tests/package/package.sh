@@ -2,8 +2,8 @@
 # package.sh CPACK CPACK_CONFIG PACKAGE VERSION ID "ICON SIZES" "REQUIRED DEPENDS"
 # Builds the .deb with CPack into a temporary folder, checks its fields and
 # its files, unpacks it with dpkg-deb -x, then starts the unpacked program
-# offscreen and ends it by SIGTERM: it must exit with status 0. Each wait is
-# bounded.
+# offscreen and ends it by SIGTERM: it must exit with status 0; before that
+# its command line answers --version with no display. Each wait is bounded.
 set -euo pipefail
 cpack=$1 config=$2 package=$3 version=$4 id=$5
 read -r -a sizes <<< "$6"
@@ -44,8 +44,9 @@ for name in "${required[@]}"; do
   depends_on "$name" || fail "Depends lacks $name: $depends"
 done
 
-# --- its files: the program and its desktop files, nothing else ---------
+# --- its files: the program, its manual page and its desktop files ------
 expected=("./usr/bin/diffusion_calculator"
+          "./usr/share/man/man1/diffusion_calculator.1.gz"
           "./usr/share/applications/$id.desktop"
           "./usr/share/metainfo/$id.metainfo.xml"
           "./usr/share/icons/hicolor/scalable/apps/$id.svg")
@@ -58,7 +59,7 @@ actual=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 if [ "$actual" != "$wanted" ]; then
   diff <(printf '%s\n' "$wanted") <(printf '%s\n' "$actual") || true
-  fail "the package's files are not the program and its desktop files (- missing, + extra)"
+  fail "the package's files are not the program, its manual page and its desktop files (- missing, + extra)"
 fi
 mode=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/diffusion_calculator" { print $1 }')
 [[ "$mode" == -rwx* ]] || fail "the program is not executable: $mode"
@@ -91,6 +92,12 @@ plugin=$(dpkg -S '*/qt6/plugins/platforms/libqxcb.so' 2> /dev/null | head -n 1 |
 [ -n "$plugin" ] || fail "no package of this machine has Qt's xcb platform plugin"
 echo "xcb platform plugin: $plugin"
 depends_on "$plugin" || fail "Depends lacks $plugin, the package of the xcb platform plugin"
+
+# The command line needs no display.
+printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version) ||
+  fail "the unpacked program's --version failed without a display"
+[ "$printed" = "diffusion_calculator $version" ] || fail "--version printed '$printed'"
+echo "without a display: $printed"
 
 # --- started, then ended by SIGTERM --------------------------------------
 # Up: the program catches SIGTERM (its handler is in place), and it has
