@@ -170,6 +170,8 @@ struct TableCase {
   bool clamped;  // x taken as L: L = 1, x = 1.25
 };
 
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
 class Tables : public CommandLine, public ::testing::WithParamInterface<TableCase> {};
 
 // The CSV of each plot window's curve: every point the literal paint draws,
