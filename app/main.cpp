@@ -1,4 +1,6 @@
-// The program: the five windows, the main one shown, until it closes.
+// The program: the five windows, the main one shown, until it closes; or,
+// asked by its arguments, the command line, decided before any application
+// object exists so that it needs no display.
 //
 // A request to end from outside (SIGTERM at logout or from a service manager,
 // SIGINT, SIGHUP) closes the main window as the user would, so that a running
@@ -7,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -14,8 +17,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/startup.h"
+#include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
 
 namespace {
@@ -46,9 +54,28 @@ bool CatchEndSignals() {
   return true;
 }
 
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) { interrupted = 1; }
+
+// The numbers as the windows would read and write them in this locale;
+// Ctrl+C cancels the work, and a second one ends the program at once.
+int CommandLine(const std::vector<std::string>& args) {
+  number_text::SetDecimalSeparator(toolkit::DecimalSeparatorOf(QLocale::system()));
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  return app::RunCommandLine(args, std::cout, std::cerr, [] { return interrupted != 0; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (app::IsCommandLine(args)) return CommandLine(args);
+
   const bool catching = CatchEndSignals();
   toolkit::Application application(argc, argv);
   // Matches the windows to the desktop entry and its icon.

@@ -5,7 +5,8 @@
 // action in a fresh process (started for each timing, with the pool and the
 // caches as start-up leaves them), and the extended-precision calls the
 // action cannot avoid, run on the same cores. A table of the medians and
-// their ratios ends the run.
+// their ratios ends the run; a second one gives what the command line adds
+// from start to exit, the built program run afresh for each timing.
 //
 //   taskset -c 0,1 build/bench/actions_bench --cores=2   (scripts/bench.sh 2)
 
@@ -337,34 +338,66 @@ int FirstAction(const Action& a) {
   return 0;
 }
 
-// Starts this program for the first action `key` and reads its timing.
-bool TimeFirstAction(const std::string& key, int cores, double& ms, double& cpu) {
-  int out[2];
-  if (pipe(out) != 0) return false;
+// Runs `program` with `args` and waits for it: its standard output in
+// `out`, false unless it exited with status 0.
+bool RunProcess(const char* program, const std::vector<std::string>& args, std::string& out) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&files, out[0]);
-  const std::string action = "--first-action=" + key;
-  const std::string coresArg = "--cores=" + std::to_string(cores);
-  char self[] = "/proc/self/exe";
-  char* args[] = {self, const_cast<char*>(action.c_str()), const_cast<char*>(coresArg.c_str()),
-                  nullptr};
+  posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
+  std::vector<std::string> texts{program};
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
+  for (std::string& t : texts) argv.push_back(t.data());
+  argv.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, self, &files, nullptr, args, environ);
+  const int spawned = posix_spawn(&child, program, &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
-  close(out[1]);
-  std::string text;
+  close(pipeEnds[1]);
+  out.clear();
   char buffer[256];
-  for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
+  for (ssize_t n; spawned == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
   int status = 0;
-  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
+  return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// Starts this program for the first action `key` and reads its timing.
+bool TimeFirstAction(const std::string& key, int cores, double& ms, double& cpu) {
+  std::string text;
+  if (!RunProcess("/proc/self/exe", {"--first-action=" + key, "--cores=" + std::to_string(cores)},
+                  text))
     return false;
   return std::sscanf(text.c_str(), "%lf %lf", &ms, &cpu) == 2;
 }
+
+// The command line's runs, each a fresh process of the built program, and
+// the Compute it makes, run in this process.
+struct CommandLineRun {
+  std::string key;
+  std::string label;
+  std::vector<std::string> args;
+  const char* N;  // of the Compute; none for --help
+};
+
+const std::vector<CommandLineRun>& CommandLineRuns() {
+  static const std::vector<CommandLineRun> runs = {
+      {"help", "--help", {"--help"}, nullptr},
+      {"compute_100",
+       "--compute, infinite h, N = 100",
+       {"--compute", "L=1", "b=1", "D=1", "x=0.5", "t=0.1", "N=100"},
+       "100"},
+  };
+  return runs;
+}
+
+// What the command line may add to the computation's own time, start to exit.
+constexpr double CommandLineTargetMs = 30;
 
 // Collects the medians and prints the table once every benchmark has run.
 class TableReporter final : public benchmark::ConsoleReporter {
@@ -417,12 +450,35 @@ class TableReporter final : public benchmark::ConsoleReporter {
                   a.label.c_str(), literal, program, literal / program, a.targetMs, ratioTarget,
                   floorText, floorRatio, firstText, firstRatio, firstCpu);
     }
+    PrintCommandLine();
   }
 
  private:
   double Median(const std::string& name) const {
     const auto it = medians_.find(name);
     return it == medians_.end() ? 0 : it->second;
+  }
+  // Start to exit of the program, less the Compute it makes timed in this
+  // process (warm: what is left is the process's own cost).
+  void PrintCommandLine() const {
+    bool header = false;
+    for (const CommandLineRun& run : CommandLineRuns()) {
+      const double process = Median("process/" + run.key);
+      if (process <= 0) continue;
+      if (!header) {
+        std::printf(
+            "\nThe command line, a fresh process each time, on %d core%s.\n\n"
+            "| command | start to exit | its Compute in this process | added | target |\n"
+            "|---|---|---|---|---|\n",
+            cores_, cores_ == 1 ? "" : "s");
+        header = true;
+      }
+      const double compute = run.N ? Median("program/command_line_" + run.key) : 0;
+      char computeText[32] = "—";
+      if (run.N) std::snprintf(computeText, sizeof computeText, "%.3f ms", compute);
+      std::printf("| %s | %.2f ms | %s | %.2f ms | < %g ms |\n", run.label.c_str(), process,
+                  computeText, process - compute, CommandLineTargetMs);
+    }
   }
   double Counter(const std::string& name, const std::string& counter) const {
     const auto it = counters_.find(name + " " + counter);
@@ -534,6 +590,46 @@ void RegisterStudyTools() {
   }
 }
 
+void RegisterCommandLine(const CommandLineRun& run) {
+  benchmark::RegisterBenchmark(
+      ("process/" + run.key).c_str(),
+      [run](benchmark::State& state) {
+        std::string out;
+        for (auto _ : state) {
+          const auto start = std::chrono::steady_clock::now();
+          const bool ran = RunProcess(DIFFUSION_PROGRAM, run.args, out);
+          const auto end = std::chrono::steady_clock::now();
+          if (!ran) {
+            state.SkipWithError("the program failed");
+            break;
+          }
+          state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+      })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(31)
+      ->ReportAggregatesOnly(true)
+      ->UseManualTime();
+  if (!run.N) return;
+  benchmark::RegisterBenchmark(("program/command_line_" + run.key).c_str(),
+                               [N = run.N](benchmark::State& state) {
+                                 auto runner = std::make_shared<toolkit::ProgressRunner>(
+                                     texts::main_window::Progress,
+                                     texts::main_window::ProgressCancel);
+                                 main_window::EigenpairCache cache;
+                                 for (auto _ : state) {
+                                   Fields f(N);
+                                   main_window::EvaluateInfiniteH(f, *runner, cache);
+                                   benchmark::DoNotOptimize(f.texts);
+                                 }
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(15)
+      ->ReportAggregatesOnly(true)
+      ->UseRealTime();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -572,6 +668,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const Action& a : actions) RegisterAction(a, cores);
+  for (const CommandLineRun& run : CommandLineRuns()) RegisterCommandLine(run);
 
   // A repaint with the texts of the picture already drawn, outside the table.
   benchmark::RegisterBenchmark("program/repaint_kept_picture", [](benchmark::State& state) {

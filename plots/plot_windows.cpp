@@ -208,7 +208,8 @@ QImage PlotForm::SavedPicture() const {
   // The description column as the window shows it, at a ratio of 1.
   Label1->render(&picture, Label1->pos(), QRegion(), QWidget::DrawWindowBackground);
   // What it shows, for whoever reads the file.
-  picture.setText(QStringLiteral("Software"), QStringLiteral(DIFFUSION_PROGRAM_VERSION));
+  picture.setText(QStringLiteral("Software"),
+                  QString::fromUtf8(texts::Program) + QStringLiteral(" " DIFFUSION_VERSION));
   picture.setText(QStringLiteral("Title"), windowTitle());
   if (plot_.CurveDrawn()) {
     const PlottedCurve& curve = plot_.Curve();

@@ -7,6 +7,10 @@ namespace texts {
 
 inline constexpr char CR[] = "\r";
 
+// The program's name where it names itself: --version, the messages of the
+// command line, the records of a saved picture.
+inline constexpr char Program[] = "diffusion_calculator";
+
 // The messages of the runtime's conversions and floating-point errors are
 // the runtime's own: platform/numerics/runtime_messages.h.
 namespace errors {
@@ -208,5 +212,65 @@ inline constexpr char DataN[] = "n";
 inline constexpr char LegendLive[] = "текущая";
 inline constexpr char LegendKept[] = "закреплённая %1";
 }  // namespace plots
+
+namespace command_line {
+// The terminal's texts: lines end with a line feed, as a terminal wants.
+// The name of a field as given on the command line, for the one field the
+// data files do not name (the others go by texts::plots::Data*).
+inline constexpr char FieldN[] = "N";
+inline constexpr char TableProfile[] = "profile";
+inline constexpr char TableHistory[] = "history";
+
+inline constexpr char Usage[] =
+    "Использование:\n"
+    "  diffusion_calculator                 окна программы\n"
+    "  diffusion_calculator --compute [--finite] [ПОЛЕ=ЧИСЛО ...]\n"
+    "      n, dn/dx и проверка в точке, как после «Вычислить»\n"
+    "  diffusion_calculator --table profile|history [--finite] [ПОЛЕ=ЧИСЛО ...]\n"
+    "                       [--output ФАЙЛ]\n"
+    "      точки графика n(x/L) или n(t) в CSV, как «Сохранить данные…»\n"
+    "  diffusion_calculator --help | --version\n"
+    "Поля: L, b, D, x, t, A0 (без значения 1), N (100000, с --finite 10000) и с\n"
+    "--finite h, как после «Ввести h»; другие поля без значения пусты. --table не\n"
+    "читает N, profile не читает x. Точка и запятая — десятичный разделитель.\n"
+    "Коды выхода: 0 — готово, 1 — ошибка поля или вычисления, 2 — ошибка в\n"
+    "аргументах, 130 — прервано (Ctrl+C). Подробнее: man diffusion_calculator\n"
+    "\n"
+    "Usage:\n"
+    "  diffusion_calculator                 the program's windows\n"
+    "  diffusion_calculator --compute [--finite] [FIELD=NUMBER ...]\n"
+    "      n, dn/dx and the check at a point, as \"Вычислить\" shows them\n"
+    "  diffusion_calculator --table profile|history [--finite] [FIELD=NUMBER ...]\n"
+    "                       [--output FILE]\n"
+    "      the points of the plot n(x/L) or n(t) as CSV, as \"Сохранить данные…\"\n"
+    "  diffusion_calculator --help | --version\n"
+    "Fields: L, b, D, x, t, A0 (1 when not given), N (100000, with --finite 10000)\n"
+    "and, with --finite, h, as \"Ввести h\" leaves them; other fields not given are\n"
+    "empty. --table reads no N, a profile no x. A point and a comma are both the\n"
+    "decimal separator.\n"
+    "Exit status: 0 done, 1 an error of a field or of the computation, 2 a usage\n"
+    "error, 130 interrupted (Ctrl+C). More: man diffusion_calculator\n";
+
+// After a Compute or a history that took x as L; %1 is L as Edit6 then shows it.
+inline constexpr char XTakenAsL[] = "x больше L: взято x = L = %1";
+
+// Why the arguments are not understood: the line before the usage.
+// %1 is the argument, the field's or the option's name as given.
+inline constexpr char UnknownArgument[] = "непонятный аргумент «%1»";
+inline constexpr char UnknownField[] = "нет поля «%1»: поля L, h, b, D, A0, x, t, N";
+inline constexpr char RepeatedField[] = "поле %1 задано дважды";
+inline constexpr char RepeatedOption[] = "%1 задан дважды";
+inline constexpr char TwoCommands[] = "нужна одна команда: --compute или --table";
+inline constexpr char HWithoutFinite[] = "поле h задаётся только с --finite";
+// %1: profile or history.
+inline constexpr char FieldNotRead[] = "--table %1 не читает поле %2";
+inline constexpr char TableKindMissing[] = "после --table нужен график: profile или history";
+inline constexpr char TableKindUnknown[] = "нет графика «%1»: нужен profile или history";
+inline constexpr char OutputMissing[] = "после --output нужно имя файла";
+inline constexpr char OutputWithoutTable[] = "--output бывает только у --table";
+
+// Standard output could not take the results (a full disk, a closed pipe).
+inline constexpr char WriteFailed[] = "Не удалось записать результат в стандартный вывод";
+}  // namespace command_line
 
 }  // namespace texts

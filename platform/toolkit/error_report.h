@@ -23,7 +23,8 @@ bool RunHandler(const std::function<void()>& handler);
 
 // The same for a paint, which must not open a modal box while the window is
 // being painted: returns the message of the exception that ended it, for the
-// caller to post once the paint is over.
+// caller to post once the paint is over. The command line, which has no box
+// to show, runs its command through it as well.
 std::optional<std::string> RunPaintHandler(const std::function<void()>& handler);
 
 // Shows the report for `message` (UTF-8) and waits for OK; afterwards the

@@ -1,13 +1,26 @@
 // The Compute command on arbitrary field texts against the literal loop in
-// this process: the same text in every field and label, or the same error.
-// The input is lines: the first byte of the first picks finite h (bit 0)
-// and the separator ',' (bit 1); the next eight are Edit1 ... Edit8.
+// this process: the same text in every field and label, or the same error;
+// and the command line given the same fields, which must print those labels
+// or the error report's text. The input is lines: the first byte of the
+// first picks finite h (bit 0) and the separator ',' (bit 1); the next eight
+// are Edit1 ... Edit8. With bit 2 the lines after the first are arguments of
+// the command line instead, arbitrary: every run must end in results, an
+// error message or a usage message.
 
+#include <QString>
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
+#include "app/command_line.h"
 #include "literal/literal.h"
 #include "main_window/compute.h"
 #include "main_window/term_sum.h"
@@ -15,6 +28,7 @@
 #include "platform/numerics/number_text.h"
 #include "platform/numerics/runtime_messages.h"
 #include "platform/parallel/parallel.h"
+#include "platform/toolkit/error_report.h"
 #include "tests/fuzz/oracle.h"
 #include "tests/support/run_here.h"
 #include "texts/texts.h"
@@ -50,7 +64,8 @@ class Form final : public main_window::FieldSet {
 };
 
 struct Outcome {
-  std::string error;  // the exception's type and message; empty when none
+  std::string error;    // the exception's type and message; empty when none
+  std::string message;  // the message alone, as the error report gets it
   Texts texts;
 };
 
@@ -80,12 +95,17 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
 std::string FloatErrorText(const char* message) { return std::string("FloatError: ") + message; }
 
 Outcome Reference(const Input& in) {
-  Outcome o{"", in.texts};
+  Outcome o{"", "", in.texts};
   const auto read = [&](Control c, double& value) {
     const oracle::Real r = oracle::ExpectedReal(in[c], in.separator);
-    if (r.kind == oracle::Real::Invalid)
-      o.error = "ConvertError: " + oracle::NotAFloatMessage(in[c]);
-    if (r.kind == oracle::Real::Overflow) o.error = FloatErrorText(runtime_messages::Overflow);
+    if (r.kind == oracle::Real::Invalid) {
+      o.message = oracle::NotAFloatMessage(in[c]);
+      o.error = "ConvertError: " + o.message;
+    }
+    if (r.kind == oracle::Real::Overflow) {
+      o.message = runtime_messages::Overflow;
+      o.error = FloatErrorText(runtime_messages::Overflow);
+    }
     value = r.value;
     return r.kind == oracle::Real::Value;
   };
@@ -96,7 +116,8 @@ Outcome Reference(const Input& in) {
     return o;
   const oracle::Integer N = oracle::ExpectedInteger(in[Control::Edit8]);
   if (!N.valid) {
-    o.error = "ConvertError: " + oracle::NotAnIntegerMessage(in[Control::Edit8]);
+    o.message = oracle::NotAnIntegerMessage(in[Control::Edit8]);
+    o.error = "ConvertError: " + o.message;
     return o;
   }
 
@@ -130,6 +151,7 @@ Outcome Reference(const Input& in) {
     o.texts[Index(Control::Label10)] = label10;
     o.texts[Index(Control::Label11)] = label11;
   } catch (const fpu::FloatError& e) {
+    o.message = e.what();
     o.error = FloatErrorText(e.what());
   }
   fpu::ClearFloatErrors();
@@ -180,6 +202,146 @@ void Expect(const Outcome& got, const Outcome& want, const Input& in, const char
   oracle::Fail(what);
 }
 
+struct Streams {
+  int status;
+  std::string out, err;
+};
+
+Streams CommandLine(const std::vector<std::string>& args, char separator) {
+  number_text::SetDecimalSeparator(separator);
+  std::ostringstream out, err;
+  const int status = app::RunCommandLine(args, out, err, [] { return false; });
+  fpu::ClearFloatErrors();
+  return {status, out.str(), err.str()};
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+  std::string text = "the arguments";
+  for (const std::string& a : args) text += " '" + oracle::Escaped(a) + "'";
+  return text;
+}
+
+std::string TerminalLines(std::string text) {
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  return text + '\n';
+}
+
+// The fields as the command line fills them from its arguments: "." and ","
+// are the separator in the real fields, as the keys type them.
+Input Typed(const Input& in) {
+  Input typed = in;
+  for (std::size_t i = 0; i < 7; ++i)
+    for (char& c : typed.texts[i])
+      if (c == '.' || c == ',') c = in.separator;
+  return typed;
+}
+
+// --compute with the input's fields (h only in finite h, which is what the
+// window reads): the labels of the literal loop, or the report's text.
+void ExpectCommandLine(const Input& in) {
+  std::vector<std::string> args{"--compute"};
+  if (in.finiteH) args.insert(args.end(), {"--finite", "h=" + in[Control::Edit2]});
+  const char* const names[] = {"L", "b", "D", "A0", "x", "t", "N"};
+  const Control fields[] = {Control::Edit1, Control::Edit3, Control::Edit4, Control::Edit5,
+                            Control::Edit6, Control::Edit7, Control::Edit8};
+  for (std::size_t k = 0; k < std::size(fields); ++k)
+    args.push_back(std::string(names[k]) + "=" + in[fields[k]]);
+  const Input typed = Typed(in);
+  const Outcome want = Reference(typed);
+  Streams expected{app::ExitDone, "", ""};
+  if (!want.error.empty()) {
+    expected = {app::ExitFailed, "",
+                toolkit::ErrorText(QString::fromStdString(want.message)).toStdString() + '\n'};
+  } else {
+    expected.out = TerminalLines(want.texts[Index(Control::Label10)]) +
+                   TerminalLines(want.texts[Index(Control::Label11)]);
+    const std::string& x = want.texts[Index(Control::Edit6)];
+    if (x != typed[Control::Edit6])
+      expected.err = QString::fromUtf8(texts::command_line::XTakenAsL)
+                         .arg(QString::fromStdString(x))
+                         .toStdString() +
+                     '\n';
+  }
+  const Streams got = CommandLine(args, in.separator);
+  if (got.status == expected.status && got.out == expected.out && got.err == expected.err) return;
+  oracle::Fail("the command line differs from the literal loop with " + Describe(args) +
+               ", separator '" + in.separator + "'\n  status " + std::to_string(got.status) +
+               ", literal " + std::to_string(expected.status) + "\n  out '" +
+               oracle::Escaped(got.out) + "', literal '" + oracle::Escaped(expected.out) +
+               "'\n  err '" + oracle::Escaped(got.err) + "', literal '" +
+               oracle::Escaped(expected.err) + "'");
+}
+
+// Arbitrary arguments, made safe to run: an N beyond what the literal loop
+// is given is brought down as for the fields, and a file to write goes to a
+// folder of the fuzzer's own.
+std::vector<std::string> Arguments(const std::vector<std::string>& lines, const std::string& file) {
+  std::vector<std::string> args = lines;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string& a = args[i];
+    if (a == "--output" && i + 1 < args.size()) {
+      args[++i] = file;
+    } else if (a.rfind("--output=", 0) == 0) {
+      a = "--output=" + file;
+    } else if (a.rfind("N=", 0) == 0) {
+      const oracle::Integer N = oracle::ExpectedInteger(a.substr(2));
+      if (N.valid && N.value > MaxTerms) a = "N=" + std::to_string(N.value % (MaxTerms + 1));
+    }
+  }
+  return args;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Results with at most the note about x, the report of an error, or a
+// reason and the usage: nothing else, and never both streams' kinds.
+void ExpectAnEnding(const std::vector<std::string>& lines, char separator) {
+  static const std::string folder = [] {
+    char name[] = "/tmp/fuzz_compute.XXXXXX";
+    return std::string(mkdtemp(name) ? name : "/tmp");
+  }();
+  const std::vector<std::string> args = Arguments(lines, folder + "/data.csv");
+  const Streams got = CommandLine(args, separator);
+  const std::string note = QString::fromUtf8(texts::command_line::XTakenAsL).arg("").toStdString();
+  const std::string usage = texts::command_line::Usage;
+  const auto given = [&args](const char* option) {
+    return std::find(args.begin(), args.end(), option) != args.end();
+  };
+  bool ended = false;
+  switch (got.status) {
+    case app::ExitDone:
+      if (given("--help")) {
+        ended = got.out == usage && got.err.empty();
+      } else if (given("--version")) {
+        ended = got.out.rfind("diffusion_calculator ", 0) == 0 && got.err.empty();
+      } else {
+        // Nothing on standard output once the table went to its file.
+        const bool toFile = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+          return a.rfind("--output", 0) == 0;
+        });
+        ended = got.out.empty() == toFile &&
+                (got.err.empty() || (got.err.rfind(note, 0) == 0 &&
+                                     std::count(got.err.begin(), got.err.end(), '\n') == 1));
+      }
+      break;
+    case app::ExitFailed:
+      ended = got.out.empty() && got.err.size() > 1 && EndsWith(got.err, "\n");
+      break;
+    case app::ExitUsage:
+      ended = got.out.empty() && got.err.rfind("diffusion_calculator: ", 0) == 0 &&
+              EndsWith(got.err, "\n" + usage);
+      break;
+    default:
+      break;
+  }
+  if (!ended)
+    oracle::Fail("the command line ended in neither results, an error nor a usage message: " +
+                 Describe(args) + "\n  status " + std::to_string(got.status) + "\n  out '" +
+                 oracle::Escaped(got.out) + "'\n  err '" + oracle::Escaped(got.err) + "'");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -189,6 +351,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 0 && (data[0] & 4)) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < size; ++i) {
+      if (data[i] != '\n') {
+        lines.back() += static_cast<char>(data[i]);
+      } else if (lines.size() < 33) {
+        lines.emplace_back();
+      } else {
+        break;
+      }
+    }
+    lines.erase(lines.begin());
+    ExpectAnEnding(lines, data[0] & 2 ? ',' : '.');
+    return 0;
+  }
   // Kept from one input to the next, as the window keeps it between Computes.
   static main_window::EigenpairCache shared;
   const Input in = Decode(data, size);
@@ -204,6 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Program(part, fresh);
   }
   Expect(Program(in, fresh), want, in, "a third of the pairs kept");
+  ExpectCommandLine(in);
   g_previous = in;
   return 0;
 }

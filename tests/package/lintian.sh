@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# lintian.sh CPACK CPACK_CONFIG MAN_PAGE
+# lintian.sh CPACK CPACK_CONFIG
 # Builds the .deb with CPack into a temporary folder and runs lintian on it,
 # informational tags included. Fails on any error or warning, and on any
-# informational tag not listed below with its reason. While the sources
-# have no man page (MAN_PAGE is 0), the warning it brings, no-manual-page,
-# is reported apart and passes.
+# informational tag not listed below with its reason.
 set -euo pipefail
-cpack=$1 config=$2 man_page=$3
+cpack=$1 config=$2
 
 # Informational tags that may stay, each with its reason. None today.
 declare -A allowed_info=()
@@ -29,14 +27,9 @@ echo "lintian $(lintian --version | sed 's/^[^0-9]*//') on $(basename "${debs[0]
 cat "$work/lintian.log"
 grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
 
-failed=0 awaiting_man_page=0
+failed=0
 while read -r kind tag; do
   case "$kind:$tag" in
-    W:no-manual-page)
-      if [ "$man_page" = 0 ]; then
-        awaiting_man_page=1
-        continue
-      fi ;;
     I:*)
       if [ -n "${allowed_info[$tag]+set}" ]; then
         echo "info tag $tag left: ${allowed_info[$tag]}"
@@ -48,8 +41,5 @@ while read -r kind tag; do
   echo "FAIL: $kind: $tag"
   failed=1
 done < <(sed -n 's/^\([EWI]\): [^:]*: \([^ ]*\).*/\1 \2/p' "$work/lintian.log")
-if [ "$awaiting_man_page" = 1 ]; then
-  echo "NOTE: W: no-manual-page, the one tag left: the sources have no app/diffusion_calculator.1 yet"
-fi
 [ "$failed" = 0 ] && echo "PASS"
 exit "$failed"

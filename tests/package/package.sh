@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # package.sh CPACK CPACK_CONFIG PACKAGE VERSION ID "ICON SIZES" "REQUIRED DEPENDS"
-#            RECOMMENDS MAN_PAGE
+#            RECOMMENDS
 # Builds the .deb with CPack into a temporary folder, checks its fields and
 # its files, unpacks it with dpkg-deb -x, then starts the unpacked program
-# offscreen and ends it by SIGTERM: it must exit with status 0. Each wait is
-# bounded. MAN_PAGE is 1 where the sources have the man page.
+# offscreen and ends it by SIGTERM: it must exit with status 0; before that
+# its command line answers --version with no display. Each wait is bounded.
 set -euo pipefail
 cpack=$1 config=$2 package=$3 version=$4 id=$5
 read -r -a sizes <<< "$6"
 read -r -a required <<< "$7"
-recommends=$8 man_page=$9
+recommends=$8
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/package_deb.XXXXXX")
 pid=""
@@ -51,6 +51,7 @@ done
 # --- its files: the program, its desktop files and its documents -------
 docs=./usr/share/doc/$package
 expected=("./usr/bin/diffusion_calculator"
+          "./usr/share/man/man1/diffusion_calculator.1.gz"
           "./usr/share/applications/$id.desktop"
           "./usr/share/metainfo/$id.metainfo.xml"
           "./usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -60,7 +61,6 @@ expected=("./usr/bin/diffusion_calculator"
 for size in "${sizes[@]}"; do
   expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png")
 done
-[ "$man_page" = 1 ] && expected+=("./usr/share/man/man1/diffusion_calculator.1.gz")
 dpkg-deb -c "$deb"
 # Files only: a directory's entry ends with a slash.
 actual=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort)
@@ -107,6 +107,13 @@ plugin=$(dpkg -S '*/qt6/plugins/platforms/libqxcb.so' 2> /dev/null | head -n 1 |
 [ -n "$plugin" ] || fail "no package of this machine has Qt's xcb platform plugin"
 echo "xcb platform plugin: $plugin"
 depends_on "$plugin" || fail "Depends lacks $plugin, the package of the xcb platform plugin"
+
+# The command line needs no display.
+printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version) ||
+  fail "the unpacked program's --version failed without a display"
+# The program's own version: the package's without its Debian revision.
+[ "$printed" = "diffusion_calculator ${version%-*}" ] || fail "--version printed '$printed'"
+echo "without a display: $printed"
 
 # --- started, then ended by SIGTERM --------------------------------------
 # Up: the program catches SIGTERM (its handler is in place), and it has

@@ -17,9 +17,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
@@ -992,6 +995,45 @@ class PlotWindowsTest : public QObject {
     QVERIFY(program_.reports[0].text.startsWith(
         QString("Не удалось сохранить данные в файл '%1': ").arg(missing)));
     QVERIFY(!QFileInfo::exists(folder.filePath("missing")));
+  }
+
+  // The command line's --table, given the fields the window read, writes
+  // the file the window's Ctrl+E writes, byte for byte.
+  void commandLineTableIsTheExport_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<Texts>("changes");
+    QTest::newRow("Form2") << Window::Form2 << Texts{};
+    QTest::newRow("Form3, x beyond L") << Window::Form3 << Texts{{"Edit6", "2,5"}};
+    QTest::newRow("Form4") << Window::Form4 << Texts{{"Edit2", "0,7"}};
+    QTest::newRow("Form5") << Window::Form5 << Texts{{"Edit2", "3"}};
+  }
+  void commandLineTableIsTheExport() {
+    QFETCH(Window, window);
+    QFETCH(Texts, changes);
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window, changes)));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    QTemporaryDir folder;
+    program_.dialog.answer = folder.filePath("curve.csv");
+    QTest::keyClick(&plot, Qt::Key_E, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(program_.reports.size(), 0);
+    QFile written(program_.dialog.answer);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+
+    std::vector<std::string> args{"--table", Profile(window) ? "profile" : "history"};
+    if (Finite(window)) args.emplace_back("--finite");
+    // The fields the window reads, as typed (before Form3's clamp of x).
+    const Texts typed = WorkedExample(window, changes);
+    const auto kind = static_cast<plots::PlotKind>(static_cast<int>(window));
+    for (const main_window::Control field : plots::PlotFields(kind)) {
+      const QString edit = QStringLiteral("Edit%1").arg(static_cast<int>(field) + 1);
+      args.push_back(std::string(plots::FieldName(field)) + "=" + typed.value(edit).toStdString());
+    }
+    std::ostringstream out, err;
+    const int status = app::RunCommandLine(args, out, err, [] { return false; });
+    QVERIFY2(status == app::ExitDone, err.str().c_str());
+    QCOMPARE(QString::fromStdString(out.str()), QString::fromUtf8(written.readAll()));
   }
 
  private:

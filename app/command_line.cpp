@@ -1,0 +1,364 @@
+#include "app/command_line.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "main_window/compute.h"
+#include "main_window/field_set.h"
+#include "main_window/term_sum.h"
+#include "platform/numerics/number_text.h"
+#include "platform/parallel/parallel.h"
+#include "platform/toolkit/error_report.h"
+#include "platform/toolkit/files.h"
+#include "plots/plot_data.h"
+#include "plots/plot_paint.h"
+#include "texts/texts.h"
+
+namespace app {
+namespace {
+
+using main_window::Control;
+namespace tc = texts::command_line;
+namespace tm = texts::main_window;
+namespace tp = texts::plots;
+
+constexpr char Compute[] = "--compute";
+constexpr char Table[] = "--table";
+constexpr char Finite[] = "--finite";
+constexpr char Output[] = "--output";
+constexpr char Help[] = "--help";
+constexpr char Version[] = "--version";
+
+// The fields by the names the main window gives them.
+struct FieldName {
+  const char* name;
+  Control control;
+};
+constexpr FieldName FieldNames[] = {{tp::DataL, Control::Edit1},  {tp::DataH, Control::Edit2},
+                                    {tp::DataB, Control::Edit3},  {tp::DataD, Control::Edit4},
+                                    {tp::DataA0, Control::Edit5}, {tp::DataX, Control::Edit6},
+                                    {tp::DataT, Control::Edit7},  {tc::FieldN, Control::Edit8}};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A user never sees this: it ends a table the user interrupted.
+struct Interrupted {};
+
+std::string Format(const char* text, const std::string& a) {
+  return QString::fromUtf8(text).arg(QString::fromStdString(a)).toStdString();
+}
+
+std::string Format(const char* text, const std::string& a, const std::string& b) {
+  return QString::fromUtf8(text)
+      .arg(QString::fromStdString(a), QString::fromStdString(b))
+      .toStdString();
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// What the arguments ask for. Fields not in `given` keep the text the
+// window starts with.
+struct Request {
+  enum class Command { None, Compute, Table } command = Command::None;
+  bool finiteH = false;
+  bool profile = false;
+  std::string kind;  // of a table, as given
+  std::optional<std::string> output;
+  std::array<std::optional<std::string>, std::size(FieldNames)> given;
+};
+
+constexpr std::size_t Index(Control field) { return static_cast<std::size_t>(field); }
+
+// The name=value of a field into `request`.
+void ReadField(const std::string& argument, std::size_t equals, Request& request) {
+  const std::string name = argument.substr(0, equals);
+  const auto known = std::find_if(std::begin(FieldNames), std::end(FieldNames),
+                                  [&name](const FieldName& f) { return name == f.name; });
+  if (known == std::end(FieldNames)) throw UsageError(Format(tc::UnknownField, name));
+  std::optional<std::string>& value = request.given[Index(known->control)];
+  if (value) throw UsageError(Format(tc::RepeatedField, name));
+  value = argument.substr(equals + 1);
+}
+
+// The fields a command does not read are refused rather than ignored: an
+// answer key must not list a value that made no difference.
+void CheckFieldsRead(const Request& request) {
+  if (request.given[Index(Control::Edit2)] && !request.finiteH)
+    throw UsageError(tc::HWithoutFinite);
+  if (request.command != Request::Command::Table) return;
+  if (request.given[Index(Control::Edit8)])
+    throw UsageError(Format(tc::FieldNotRead, request.kind, tc::FieldN));
+  if (request.profile && request.given[Index(Control::Edit6)])
+    throw UsageError(Format(tc::FieldNotRead, request.kind, tp::DataX));
+}
+
+void SetCommand(Request& request, Request::Command command, const std::string& option) {
+  if (request.command == command) throw UsageError(Format(tc::RepeatedOption, option));
+  if (request.command != Request::Command::None) throw UsageError(tc::TwoCommands);
+  request.command = command;
+}
+
+void SetTableKind(Request& request, const std::string& kind) {
+  request.kind = kind;
+  request.profile = kind == tc::TableProfile;
+  if (!request.profile && kind != tc::TableHistory)
+    throw UsageError(Format(tc::TableKindUnknown, kind));
+}
+
+// Argument `i` into `request`; past the value of an option that takes the
+// next argument as its value. An option's value may also be joined to it
+// by "=".
+void ReadArgument(const std::vector<std::string>& args, std::size_t& i, Request& request) {
+  const std::string& argument = args[i];
+  const std::size_t equals = argument.find('=');
+  const bool joined = StartsWith(argument, "--") && equals != std::string::npos;
+  const std::string option = joined ? argument.substr(0, equals) : argument;
+  const auto value = [&](const char* missing) {
+    std::string text;
+    if (joined) {
+      text = argument.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      text = args[++i];
+    }
+    if (text.empty()) throw UsageError(missing);
+    return text;
+  };
+  if (option == Compute && !joined) {
+    SetCommand(request, Request::Command::Compute, option);
+  } else if (option == Table) {
+    SetCommand(request, Request::Command::Table, option);
+    SetTableKind(request, value(tc::TableKindMissing));
+  } else if (option == Finite && !joined) {
+    if (request.finiteH) throw UsageError(Format(tc::RepeatedOption, option));
+    request.finiteH = true;
+  } else if (option == Output) {
+    if (request.output) throw UsageError(Format(tc::RepeatedOption, option));
+    request.output = value(tc::OutputMissing);
+  } else if (!StartsWith(argument, "-") && equals != std::string::npos) {
+    ReadField(argument, equals, request);
+  } else {
+    throw UsageError(Format(tc::UnknownArgument, argument));
+  }
+}
+
+Request Parse(const std::vector<std::string>& args) {
+  Request request;
+  for (std::size_t i = 0; i < args.size(); ++i) ReadArgument(args, i, request);
+  if (request.command == Request::Command::None) throw UsageError(tc::TwoCommands);
+  if (request.output && request.command != Request::Command::Table)
+    throw UsageError(tc::OutputWithoutTable);
+  CheckFieldsRead(request);
+  return request;
+}
+
+// The text a field holds once the window has started (infinite h), or
+// after "Ввести h" (finite h).
+std::string StartText(Control field, bool finiteH) {
+  switch (field) {
+    case Control::Edit2:
+      return finiteH ? "" : tm::HInfinite;
+    case Control::Edit5:
+      return tm::InitialA0;
+    case Control::Edit8:
+      return finiteH ? tm::TermsFiniteH : tm::TermsInfiniteH;
+    default:
+      return "";
+  }
+}
+
+// A value as the keyboard types it into a number field: "." and "," are
+// the decimal separator. N takes no separator; its text stays as given.
+std::string Typed(Control field, std::string value) {
+  if (field == Control::Edit8) return value;
+  for (char& c : value)
+    if (c == '.' || c == ',') c = number_text::DecimalSeparator();
+  return value;
+}
+
+// The main window's fields and labels as texts; notes when x is taken as L.
+class Fields final : public main_window::FieldSet {
+ public:
+  explicit Fields(const Request& request) {
+    for (const FieldName& f : FieldNames) {
+      const std::optional<std::string>& value = request.given[Index(f.control)];
+      texts_[Index(f.control)] =
+          value ? Typed(f.control, *value) : StartText(f.control, request.finiteH);
+    }
+  }
+  std::string Text(Control control) const override { return texts_[Index(control)]; }
+  void SetText(Control control, const std::string& text) override {
+    texts_[Index(control)] = text;
+    if (control == Control::Edit6) xTakenAsL_ = true;
+  }
+  bool XTakenAsL() const { return xTakenAsL_; }
+
+ private:
+  std::array<std::string, Index(Control::Label11) + 1> texts_;
+  bool xTakenAsL_ = false;
+};
+
+// Runs a long job as the window's progress runner does, without a window:
+// the calling thread watches, and cancels the job once `interrupted` says so.
+class InterruptibleRunner final : public parallel::JobRunner {
+ public:
+  explicit InterruptibleRunner(const std::function<bool()>& interrupted)
+      : interrupted_(interrupted) {}
+
+  bool Run(const std::function<void(parallel::JobState&)>& job,
+           parallel::JobState& state) override {
+    const auto running = parallel::StartJob([&job, &state] { job(state); });
+    while (!running->EndsWithin(WatchMs)) {
+      if (!state.Cancelled() && interrupted_()) {
+        state.Cancel();
+        cancelled_ = true;
+      }
+    }
+    running->Finish();
+    return !state.Cancelled();
+  }
+
+  bool Cancelled() const { return cancelled_; }
+
+ private:
+  static constexpr int WatchMs = 10;
+  const std::function<bool()>& interrupted_;
+  bool cancelled_ = false;
+};
+
+// The message as the error report shows it, on its own line.
+std::string Reported(const std::string& message) {
+  return toolkit::ErrorText(QString::fromStdString(message)).toStdString() + '\n';
+}
+
+// A label's text for the terminal: its lines end with line feeds.
+std::string TerminalLines(std::string text) {
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  return text + '\n';
+}
+
+int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
+  out << text << std::flush;
+  if (out) return ExitDone;
+  err << Reported(tc::WriteFailed);
+  return ExitFailed;
+}
+
+class Run {
+ public:
+  Run(const Request& request, std::ostream& out, std::ostream& err,
+      const std::function<bool()>& interrupted)
+      : request_(request), fields_(request), out_(out), err_(err), interrupted_(interrupted) {}
+
+  int Compute() {
+    InterruptibleRunner runner(interrupted_);
+    main_window::EigenpairCache cache;
+    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+      if (request_.finiteH) {
+        main_window::EvaluateFiniteH(fields_, runner, cache);
+      } else {
+        main_window::EvaluateInfiniteH(fields_, runner, cache);
+      }
+    });
+    if (runner.Cancelled() || interrupted_()) return ExitInterrupted;
+    if (failure) return Failed(*failure);
+    NoteX();
+    return Emit(TerminalLines(fields_.Text(Control::Label10)) +
+                    TerminalLines(fields_.Text(Control::Label11)),
+                out_, err_);
+  }
+
+  // What the plot window's paint reads and plots, as its data export writes it.
+  int Table() {
+    const plots::PlotKind kind = request_.profile
+                                     ? (request_.finiteH ? plots::PlotKind::ProfileFiniteH
+                                                         : plots::PlotKind::ProfileInfiniteH)
+                                     : (request_.finiteH ? plots::PlotKind::HistoryFiniteH
+                                                         : plots::PlotKind::HistoryInfiniteH);
+    std::string csv;
+    bool stopped = false;
+    std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+      plots::PlottedCurve curve{kind, true, plots::ReadPlotInputs(kind, fields_), {}};
+      // The points come a fraction of a millisecond apart: the place to stop.
+      plots::PlotPoints(kind, curve.inputs, [&](const plots::PlottedPoint& p) {
+        if (interrupted_()) {
+          stopped = true;
+          throw Interrupted();
+        }
+        curve.points.push_back(p);
+      });
+      csv = plots::CurveCsv(curve);
+    });
+    if (stopped || interrupted_()) return ExitInterrupted;
+    if (failure) return Failed(*failure);
+    if (!request_.output) {
+      NoteX();
+      return Emit(csv, out_, err_);
+    }
+    failure = toolkit::RunPaintHandler([&] {
+      toolkit::SaveData(QByteArray::fromStdString(csv),
+                        QFile::decodeName(request_.output->c_str()));
+    });
+    if (failure) return Failed(*failure);
+    NoteX();
+    return ExitDone;
+  }
+
+ private:
+  int Failed(const std::string& message) {
+    err_ << Reported(message);
+    return ExitFailed;
+  }
+
+  void NoteX() {
+    if (fields_.XTakenAsL()) err_ << Format(tc::XTakenAsL, fields_.Text(Control::Edit6)) << '\n';
+  }
+
+  const Request& request_;
+  Fields fields_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const std::function<bool()>& interrupted_;
+};
+
+bool Holds(const std::vector<std::string>& args, const char* option) {
+  return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+}  // namespace
+
+bool IsCommandLine(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a == Compute || a == Table || StartsWith(a, "--table=") || a == Help || a == Version;
+  });
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::function<bool()>& interrupted) {
+  // As most programs do: help or the version whatever else is asked.
+  if (Holds(args, Help)) return Emit(tc::Usage, out, err);
+  if (Holds(args, Version))
+    return Emit(std::string(texts::Program) + " " DIFFUSION_VERSION "\n", out, err);
+  Request request;
+  try {
+    request = Parse(args);
+  } catch (const UsageError& error) {
+    err << texts::Program << ": " << error.what() << '\n' << tc::Usage;
+    return ExitUsage;
+  }
+  Run run(request, out, err, interrupted);
+  return request.command == Request::Command::Compute ? run.Compute() : run.Table();
+}
+
+}  // namespace app

@@ -1,0 +1,367 @@
+// The command line run in this process: what selects it, the usage errors,
+// the tables against the literal plots, the file written safely, and an
+// interrupted run.
+
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "literal/literal_plots.h"
+#include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
+#include "tests/support/csv_reader.h"
+#include "texts/texts.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using test_support::ParseCsv;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome RunArgs(
+    const Args& args, const std::function<bool()>& interrupted = [] { return false; }) {
+  std::ostringstream out, err;
+  const int status = app::RunCommandLine(args, out, err, interrupted);
+  return {status, out.str(), err.str()};
+}
+
+std::string Joined(const Args& args) {
+  std::string text;
+  for (const std::string& a : args) text += " '" + a + "'";
+  return text;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    number_text::SetDecimalSeparator('.');
+    fpu::ClearFloatErrors();
+  }
+  void TearDown() override { number_text::SetDecimalSeparator('.'); }
+};
+
+TEST_F(CommandLine, IsChosenByItsCommandsOnly) {
+  const struct {
+    Args args;
+    bool commandLine;
+  } cases[] = {
+      {{}, false},
+      {{"-platform", "offscreen"}, false},
+      {{"--finite", "L=1"}, false},
+      {{"--versions"}, false},
+      {{"--compute=1"}, false},
+      {{"--compute"}, true},
+      {{"--table", "profile"}, true},
+      {{"--table=history"}, true},
+      {{"-platform", "offscreen", "--help"}, true},
+      {{"--version"}, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::IsCommandLine(c.args), c.commandLine) << Joined(c.args);
+}
+
+TEST_F(CommandLine, HelpAndVersionWhateverElseIsGiven) {
+  const std::string version = std::string("diffusion_calculator ") + DIFFUSION_VERSION + "\n";
+  const struct {
+    Args args;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, texts::command_line::Usage},
+      {{"--compute", "--bogus", "--help"}, texts::command_line::Usage},
+      {{"--version", "--help"}, texts::command_line::Usage},
+      {{"--version"}, version},
+      {{"--table", "--version"}, version},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunArgs(c.args);
+    EXPECT_EQ(o.status, app::ExitDone) << Joined(c.args);
+    EXPECT_EQ(o.out, c.out) << Joined(c.args);
+    EXPECT_EQ(o.err, "") << Joined(c.args);
+  }
+}
+
+// Each error is one line naming what is wrong, then the usage; nothing is
+// computed and nothing goes to standard output.
+TEST_F(CommandLine, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    Args args;
+    const char* reason;
+  } cases[] = {
+      {{"--compute", "--bogus"}, "непонятный аргумент «--bogus»"},
+      {{"--compute", "L"}, "непонятный аргумент «L»"},
+      {{"--compute", ""}, "непонятный аргумент «»"},
+      {{"--compute", "-platform", "offscreen"}, "непонятный аргумент «-platform»"},
+      {{"--compute", "--finite=1"}, "непонятный аргумент «--finite=1»"},
+      {{"--compute", "--compute"}, "--compute задан дважды"},
+      {{"--compute", "--finite", "--finite"}, "--finite задан дважды"},
+      {{"--compute", "--table", "profile"}, "нужна одна команда: --compute или --table"},
+      {{"--table", "history", "--table", "history"}, "--table задан дважды"},
+      {{}, "нужна одна команда: --compute или --table"},
+      {{"--finite", "L=1"}, "нужна одна команда: --compute или --table"},
+      {{"--table"}, "после --table нужен график: profile или history"},
+      {{"--table="}, "после --table нужен график: profile или history"},
+      {{"--table", "plot"}, "нет графика «plot»: нужен profile или history"},
+      {{"--table", "L=1"}, "нет графика «L=1»: нужен profile или history"},
+      {{"--compute", "y=1"}, "нет поля «y»: поля L, h, b, D, A0, x, t, N"},
+      {{"--compute", "a0=1"}, "нет поля «a0»: поля L, h, b, D, A0, x, t, N"},
+      {{"--compute", "=1"}, "нет поля «»: поля L, h, b, D, A0, x, t, N"},
+      {{"--compute", "L=1", "b=1", "L=2"}, "поле L задано дважды"},
+      {{"--compute", "N=", "N=5"}, "поле N задано дважды"},
+      {{"--compute", "h=1"}, "поле h задаётся только с --finite"},
+      {{"h=1", "--table", "profile"}, "поле h задаётся только с --finite"},
+      {{"--table", "profile", "x=1"}, "--table profile не читает поле x"},
+      {{"--table", "history", "--finite", "N=10"}, "--table history не читает поле N"},
+      {{"--compute", "--output", "a.csv"}, "--output бывает только у --table"},
+      {{"--table", "profile", "--output"}, "после --output нужно имя файла"},
+      {{"--table", "profile", "--output="}, "после --output нужно имя файла"},
+      {{"--table", "profile", "--output", "a", "--output=b"}, "--output задан дважды"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunArgs(c.args);
+    EXPECT_EQ(o.status, app::ExitUsage) << Joined(c.args);
+    EXPECT_EQ(o.out, "") << Joined(c.args);
+    EXPECT_EQ(o.err,
+              std::string("diffusion_calculator: ") + c.reason + "\n" + texts::command_line::Usage)
+        << Joined(c.args);
+  }
+}
+
+// Options and fields in any order; a value may follow its option or be
+// joined to it by "=".
+TEST_F(CommandLine, ArgumentsInAnyOrder) {
+  const Outcome first =
+      RunArgs({"--table", "history", "--finite", "L=1", "h=2", "b=1", "D=1", "x=0.5", "t=0.1"});
+  ASSERT_EQ(first.status, app::ExitDone) << first.err;
+  const Outcome again =
+      RunArgs({"t=0.1", "x=0.5", "--finite", "D=1", "b=1", "h=2", "--table=history", "L=1"});
+  EXPECT_EQ(again.status, app::ExitDone) << again.err;
+  EXPECT_EQ(again.out, first.out);
+}
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double Read(const std::string& number) { return std::strtod(number.c_str(), nullptr); }
+
+struct TableCase {
+  const char* name;
+  Args args;
+  literal::Plot plot;
+  bool clamped;  // x taken as L: L = 1, x = 1.25
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class Tables : public CommandLine, public ::testing::WithParamInterface<TableCase> {};
+
+// The CSV of each plot window's curve: every point the literal paint draws,
+// bit for bit, after a header of the plot and the fields it read.
+TEST_P(Tables, AreThePlottedPoints) {
+  const TableCase& c = GetParam();
+  Args args = c.args;
+  for (const char* field : {"L=1", "b=1", "D=0.7", "A0=1.5", "t=0.1"}) args.emplace_back(field);
+  const Outcome o = RunArgs(args);
+  ASSERT_EQ(o.status, app::ExitDone) << o.err;
+  const std::string note = "x больше L: взято x = L = 1\n";
+  EXPECT_EQ(o.err, c.clamped ? note : "");
+
+  const literal::PlotInputs in{1, 2, 1, 0.7, 1.5, 1.25, 0.1};
+  const literal::PlotCurve expected = literal::PlotCurveOf(c.plot, in);
+  ASSERT_FALSE(expected.error);
+  const auto records = ParseCsv(o.out);
+  const bool profile =
+      c.plot == literal::Plot::ProfileInfiniteH || c.plot == literal::Plot::ProfileFiniteH;
+  const bool finite =
+      c.plot == literal::Plot::ProfileFiniteH || c.plot == literal::Plot::HistoryFiniteH;
+  std::vector<std::pair<std::string, double>> header{{"L", 1}};
+  if (finite) header.emplace_back("h", 2);
+  header.insert(header.end(), {{"b", 1}, {"D", 0.7}, {"A0", 1.5}});
+  if (!profile) header.emplace_back("x", literal::PlotDepth(c.plot, in));
+  header.emplace_back("t", 0.1);
+
+  ASSERT_EQ(records.size(), 1 + header.size() + 1 + expected.points.size());
+  EXPECT_EQ(records[0].at(0), texts::plots::DataPlot);
+  for (std::size_t k = 0; k < header.size(); ++k) {
+    ASSERT_EQ(records[1 + k].size(), 2u);
+    EXPECT_EQ(records[1 + k][0], header[k].first);
+    EXPECT_EQ(Bits(Read(records[1 + k][1])), Bits(header[k].second)) << records[1 + k][1];
+  }
+  EXPECT_EQ(records[1 + header.size()], (std::vector<std::string>{profile ? "x" : "t", "n"}));
+  for (std::size_t i = 0; i < expected.points.size(); ++i) {
+    const std::vector<std::string>& r = records[2 + header.size() + i];
+    ASSERT_EQ(r.size(), 2u);
+    ASSERT_TRUE(Bits(Read(r[0])) == Bits(expected.points[i].u) &&
+                Bits(Read(r[1])) == Bits(expected.points[i].n))
+        << "point " << i << ": " << r[0] << ", " << r[1];
+  }
+
+  // The same data whatever the decimal separator.
+  number_text::SetDecimalSeparator(',');
+  for (std::string& a : args)
+    for (char& ch : a)
+      if (ch == '.') ch = ',';
+  EXPECT_EQ(RunArgs(args).out, o.out);
+}
+
+// The finite-h references search every eigenvalue at every point: about
+// three seconds each.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Tables,
+    ::testing::Values(
+        TableCase{"Form2", {"--table", "profile"}, literal::Plot::ProfileInfiniteH, false},
+        TableCase{"Form3", {"--table", "history", "x=1.25"}, literal::Plot::HistoryInfiniteH, true},
+        TableCase{"Form4",
+                  {"--table", "profile", "--finite", "h=2"},
+                  literal::Plot::ProfileFiniteH,
+                  false},
+        TableCase{"Form5",
+                  {"--table", "history", "--finite", "h=2", "x=1.25"},
+                  literal::Plot::HistoryFiniteH,
+                  false}),
+    [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+// The errors of a paint, as its window would report them; no data.
+TEST_F(CommandLine, TableErrorsAreThePaintsErrors) {
+  const struct {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"--table", "profile", "L=1", "b=1", "D=1"}, "'' is not a valid floating point value.\n"},
+      {{"--table", "history", "--finite", "L=1", "b=1", "D=1", "x=1", "t=1"},
+       "'' is not a valid floating point value.\n"},
+      {{"--table", "profile", "L=1", "b=1", "D=1", "A0=0", "t=1"},
+       "Invalid floating point operation.\n"},
+      {{"--table", "profile", "L=0", "b=1", "D=1", "t=1"}, "Floating point division by zero.\n"},
+      {{"--table", "history", "L=1", "b=1", "D=1", "x=0.5", "t=0"},
+       "Invalid floating point operation.\n"},
+      {{"--table", "profile", "--finite", "h=0", "L=1", "b=1", "D=1", "t=1"},
+       "Invalid floating point operation.\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunArgs(c.args);
+    EXPECT_EQ(o.status, app::ExitFailed) << Joined(c.args);
+    EXPECT_EQ(o.out, "") << Joined(c.args);
+    EXPECT_EQ(o.err, c.message) << Joined(c.args);
+  }
+}
+
+class OutputFile : public CommandLine {
+ protected:
+  void SetUp() override {
+    CommandLine::SetUp();
+    char folder[] = "/tmp/command_line_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    CommandLine::TearDown();
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  std::string folder_;
+};
+
+const Args Profile = {"--table", "profile", "L=1", "b=1", "D=1", "t=0.1"};
+
+// The file holds what standard output would; a run that fails leaves the
+// file there as it was.
+TEST_F(OutputFile, HoldsTheTableOrStaysAsItWas) {
+  const std::string path = folder_ + "/профиль.csv";
+  Write(path, "earlier data");
+  const Outcome printed = RunArgs(Profile);
+  ASSERT_EQ(printed.status, app::ExitDone);
+
+  Args failing = Profile;
+  failing.insert(failing.end(), {"A0=0", "--output", path});
+  const Outcome failed = RunArgs(failing);
+  EXPECT_EQ(failed.status, app::ExitFailed);
+  EXPECT_EQ(failed.err, "Invalid floating point operation.\n");
+  EXPECT_EQ(Contents(path), "earlier data");
+
+  Args saving = Profile;
+  saving.push_back("--output=" + path);
+  const Outcome saved = RunArgs(saving);
+  EXPECT_EQ(saved.status, app::ExitDone);
+  EXPECT_EQ(saved.out, "");
+  EXPECT_EQ(saved.err, "");
+  EXPECT_EQ(Contents(path), printed.out);
+}
+
+TEST_F(OutputFile, AFailedWriteIsReported) {
+  const std::string path = folder_ + "/no folder/data.csv";
+  Args args = Profile;
+  args.insert(args.end(), {"--output", path});
+  const Outcome o = RunArgs(args);
+  EXPECT_EQ(o.status, app::ExitFailed);
+  EXPECT_EQ(o.out, "");
+  const std::string start = "Не удалось сохранить данные в файл '" + path + "': ";
+  EXPECT_EQ(o.err.compare(0, start.size(), start), 0) << o.err;
+  EXPECT_EQ(o.err.back(), '\n');
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/no folder"));
+}
+
+TEST_F(CommandLine, AStandardOutputThatFailsIsReported) {
+  std::ostringstream err;
+  std::ostream broken(nullptr);
+  EXPECT_EQ(app::RunCommandLine(Profile, broken, err, [] { return false; }), app::ExitFailed);
+  EXPECT_EQ(err.str(), "Не удалось записать результат в стандартный вывод.\n");
+}
+
+// A Compute of 2147483647 terms with an eigenvalue search each would take
+// minutes: interrupted, it ends within a second, writing nothing.
+TEST_F(CommandLine, AnInterruptedRunEndsWithinASecondWritingNothing) {
+  const Args longCompute = {"--compute", "--finite", "L=1",   "h=1",         "b=1",
+                            "D=1",       "x=0.5",    "t=0.1", "N=2147483647"};
+  for (const int afterMs : {0, 300}) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point at = start + std::chrono::milliseconds(afterMs);
+    Clock::time_point asked{};
+    const Outcome o = RunArgs(longCompute, [&] {
+      if (Clock::now() < at) return false;
+      if (asked == Clock::time_point{}) asked = Clock::now();
+      return true;
+    });
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+    EXPECT_EQ(o.status, app::ExitInterrupted) << afterMs;
+    EXPECT_EQ(o.out, "") << afterMs;
+    EXPECT_EQ(o.err, "") << afterMs;
+    EXPECT_LT(ms, 1000) << afterMs;
+  }
+  Args table = Profile;
+  table.emplace_back("--finite");
+  table.emplace_back("h=1");
+  const Outcome o = RunArgs(table, [] { return true; });
+  EXPECT_EQ(o.status, app::ExitInterrupted);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+}
+
+}  // namespace
