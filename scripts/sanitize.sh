@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the tests under the sanitizers, each in a build folder of
-# its own (beside BUILD_DIR, default build), through the presets:
+# Builds and runs the tests under the sanitizers, each in the build folder
+# its preset names (build-asan, build-tsan: ctest --preset runs the tests
+# there, whatever folder it is given):
 #   asan  AddressSanitizer with UndefinedBehaviorSanitizer, every test;
 #   tsan  ThreadSanitizer, the tests of the concurrent work (label
 #         `concurrent`, built by the target concurrent_tests).
@@ -22,12 +23,12 @@ for kind in "${kinds[@]}"; do
       exit 2
       ;;
   esac
-  build=${BUILD_DIR:-$root/build}-$preset
-  cmake --preset "$preset" -B "$build" > /dev/null
+  build=$root/build-$preset
+  cmake --preset "$preset" > /dev/null
   if [ "$preset" = tsan ]; then
     cmake --build "$build" -j"$jobs" --target concurrent_tests
   else
     cmake --build "$build" -j"$jobs"
   fi
-  ctest --preset "$preset" --test-dir "$build" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs"
 done

@@ -3,7 +3,8 @@
 # program (`run`) or every test (`test`): the suite, clang-tidy, the suite
 # again under the sanitizers (scripts/sanitize.sh) and each fuzz target for
 # 30 s (scripts/fuzz.sh). The builds are the presets of CMakePresets.json:
-# `program` in build-app, `tests` in build (BUILD_DIR moves it).
+# `program` in build-app, `tests` in build: the folders the presets name,
+# where `ctest --preset` looks for the tests.
 set -euo pipefail
 
 action=${1:-run}
@@ -15,11 +16,11 @@ packages=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev "${depends[@]}")
 case "$action" in
   run)
     preset=program
-    build=${BUILD_DIR:-$root/build-app}
+    build=$root/build-app
     ;;
   test)
     preset=tests
-    build=${BUILD_DIR:-$root/build}
+    build=$root/build
     packages+=(googletest libgtest-dev libbenchmark-dev
                xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool imagemagick
                x11-utils desktop-file-utils appstream-util binutils lintian man-db
@@ -43,7 +44,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 mkdir -p "$build"
-(cd "$root" && cmake --preset "$preset" -B "$build") > "$build/configure.log" ||
+(cd "$root" && cmake --preset "$preset") > "$build/configure.log" ||
   { cat "$build/configure.log" >&2; exit 1; }
 
 case "$action" in
@@ -55,9 +56,9 @@ case "$action" in
     cmake --build "$build" -j"$(nproc)"
     # The widget tests run on Qt's offscreen platform; the tests that want an
     # X server, a window manager and the accessibility bus start their own.
-    (cd "$root" && ctest --preset tests --test-dir "$build" -j"$(nproc)")
+    (cd "$root" && ctest --preset tests -j"$(nproc)")
     bash "$root/scripts/tidy.sh" "$build"
-    BUILD_DIR=$build bash "$root/scripts/sanitize.sh"
-    bash "$root/scripts/fuzz.sh" 30 "$build-fuzz"
+    bash "$root/scripts/sanitize.sh"
+    bash "$root/scripts/fuzz.sh" 30
     ;;
 esac
