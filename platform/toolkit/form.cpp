@@ -94,6 +94,30 @@ class FrameExtentsChanges final : public QAbstractNativeEventFilter {
   xcb_atom_t atom_;
 };
 
+// Qt asks the window manager, at a device pixel ratio above 1, to resize the
+// window only in steps of the ratio; a frame of an odd number of device
+// pixels at ratio 2 then leaves no client size that fits the outer one.
+void AllowAnyDeviceSize(xcb_connection_t* connection, xcb_window_t window) {
+  constexpr std::uint32_t ResizeIncrement = 1U << 6;  // PResizeInc of WM_SIZE_HINTS
+  constexpr std::uint32_t Length = 18;                // the property's 32-bit fields
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                              XCB_ATOM_WM_SIZE_HINTS, 0, Length),
+                             nullptr);
+  if (reply && reply->format == 32 &&
+      xcb_get_property_value_length(reply) == static_cast<int>(Length * 4)) {
+    std::uint32_t hints[Length];
+    std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+    if (hints[0] & ResizeIncrement) {
+      hints[0] &= ~ResizeIncrement;
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                          XCB_ATOM_WM_SIZE_HINTS, 32, Length, hints);
+    }
+  }
+  std::free(reply);
+}
+
 void WatchFrameExtents(xcb_connection_t* connection) {
   static QPointer<QCoreApplication> watching;
   if (watching == QCoreApplication::instance()) return;
@@ -161,10 +185,12 @@ void Form::Fit(const QMargins& frame) {
     }
     // A frame of an odd number of device pixels at ratio 2 leaves a client
     // area no logical size gives: the X server has it in device pixels.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    AllowAnyDeviceSize(connection, id);
     const std::uint32_t values[] = {
         static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
         static_cast<std::uint32_t>(client.width()), static_cast<std::uint32_t>(client.height())};
-    xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
+    xcb_configure_window(connection, id,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
