@@ -191,7 +191,8 @@ struct Action {
 };
 
 std::vector<Action> Actions() {
-  auto runner = std::make_shared<toolkit::ProgressRunner>(texts::main_window::Progress,
+  auto runner = std::make_shared<toolkit::ProgressRunner>(texts::main_window::ProgramName,
+                                                          texts::main_window::Progress,
                                                           texts::main_window::ProgressCancel);
   // The cache as the main window has it from start-up, with nothing known
   // before each Compute: a Compute after the mode or L changed.

@@ -89,7 +89,7 @@ bool IsDigit(QChar key) { return key >= u'0' && key <= u'9'; }
 
 }  // namespace
 
-TForm1::TForm1() : runner_(tx::Progress, tx::ProgressCancel) {
+TForm1::TForm1() : runner_(tx::ProgramName, tx::Progress, tx::ProgressCancel) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(tx::Caption));
   SetBounds(FormBounds.left(), FormBounds.top(), FormBounds.width(), FormBounds.height());

@@ -23,7 +23,7 @@ case "$action" in
     build=$root/build
     packages+=(googletest libgtest-dev libbenchmark-dev
                xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool imagemagick
-               x11-utils desktop-file-utils appstream-util binutils lintian man-db
+               x11-utils weston qt6-wayland desktop-file-utils appstream-util binutils lintian man-db
                clang clang-tidy libclang-rt-14-dev)
     ;;
   *)

@@ -96,7 +96,9 @@ inline constexpr char NameX[] = "x= расстояние от непроница
 inline constexpr char NameT[] = "t= время";
 inline constexpr char NameN[] = "N= количество суммируемых членов ряда";
 
-// The progress of a Compute that takes long.
+// The progress of a Compute that takes long; its title is the program's
+// name as the desktop entry gives it.
+inline constexpr char ProgramName[] = "Диффузия в слое";
 inline constexpr char Progress[] = "Суммирование членов ряда…";
 inline constexpr char ProgressCancel[] = "Отмена";
 }  // namespace main_window

@@ -8,12 +8,22 @@
 #include <utility>
 
 #include "platform/numerics/fpu.h"
+#include "platform/toolkit/application.h"
 #include "texts/texts.h"
 
 namespace toolkit {
 namespace {
 
 void RunModally(QMessageBox& box) { box.exec(); }
+
+// The window the report belongs to, which it is transient for and placed
+// over: the active one, else the main form, as where no window is ever
+// activated (a Wayland compositor without a seat).
+QWidget* ReportParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  const Application* application = Application::Instance();
+  return application ? application->MainForm() : nullptr;
+}
 
 ErrorPresenter& Presenter() {
   static ErrorPresenter presenter = RunModally;
@@ -43,8 +53,7 @@ std::optional<std::string> RunPaintHandler(const std::function<void()>& handler)
 
 void ReportError(const std::string& message) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  ErrorText(QString::fromStdString(message)), QMessageBox::Ok,
-                  QApplication::activeWindow());
+                  ErrorText(QString::fromStdString(message)), QMessageBox::Ok, ReportParent());
   Presenter()(box);
   fpu::ClearFloatErrors();
 }

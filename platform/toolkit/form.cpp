@@ -2,10 +2,12 @@
 
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdint>
@@ -22,8 +24,20 @@ namespace toolkit {
 namespace {
 
 // Until the platform knows the real frame: a classic Windows frame, which
-// makes an 808 x 578 window 800 x 550 inside.
+// makes an 808 x 578 window 800 x 550 inside (logical pixels).
 constexpr QMargins AssumedFrame{4, 24, 4, 4};
+
+int Scaled(int length, qreal ratio) { return qRound(length * ratio); }
+
+QRect Scaled(const QRect& r, qreal ratio) {
+  return {Scaled(r.x(), ratio), Scaled(r.y(), ratio), Scaled(r.width(), ratio),
+          Scaled(r.height(), ratio)};
+}
+
+QMargins Scaled(const QMargins& m, qreal ratio) {
+  return {Scaled(m.left(), ratio), Scaled(m.top(), ratio), Scaled(m.right(), ratio),
+          Scaled(m.bottom(), ratio)};
+}
 
 xcb_connection_t* X11Connection() {
   const auto* x11 =
@@ -81,6 +95,30 @@ class FrameExtentsChanges final : public QAbstractNativeEventFilter {
   xcb_atom_t atom_;
 };
 
+// Qt asks the window manager, at a device pixel ratio above 1, to resize the
+// window only in steps of the ratio; a frame of an odd number of device
+// pixels at ratio 2 then leaves no client size that fits the outer one.
+void AllowAnyDeviceSize(xcb_connection_t* connection, xcb_window_t window) {
+  constexpr std::uint32_t ResizeIncrement = 1U << 6;  // PResizeInc of WM_SIZE_HINTS
+  constexpr std::uint32_t Length = 18;                // the property's 32-bit fields
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                              XCB_ATOM_WM_SIZE_HINTS, 0, Length),
+                             nullptr);
+  if (reply && reply->format == 32 &&
+      xcb_get_property_value_length(reply) == static_cast<int>(Length * 4)) {
+    std::uint32_t hints[Length];
+    std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+    if (hints[0] & ResizeIncrement) {
+      hints[0] &= ~ResizeIncrement;
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                          XCB_ATOM_WM_SIZE_HINTS, 32, Length, hints);
+    }
+  }
+  std::free(reply);
+}
+
 void WatchFrameExtents(xcb_connection_t* connection) {
   static QPointer<QCoreApplication> watching;
   if (watching == QCoreApplication::instance()) return;
@@ -99,22 +137,25 @@ Form::Form() {
 
 void Form::SetBounds(int left, int top, int width, int height) {
   bounds_ = QRect(left, top, width, height);
-  Fit(AssumedFrame);
+  Fit(Scaled(AssumedFrame, devicePixelRatio()));
 }
 
 // The frame is the platform's once the window is shown. Under X11 it is the
-// window manager's as the manager states it, which it does once it has framed
-// the window; Qt's own measure of it may be taken while the frame is still
-// being built. Fitted to the first frame there is, once: what the user makes
-// of the window afterwards stays. A window manager lets go of the window
-// while it is hidden and frames it again, alike, when it is shown.
+// window manager's as the manager states it, in device pixels, which it does
+// once it has framed the window; Qt's own measure of it may be taken while
+// the frame is still being built. Under Wayland it is the decoration Qt
+// draws, made after the window is shown and before its first paint. Fitted
+// to the first frame there is, once: what the user makes of the window
+// afterwards stays. A window manager lets go of the window while it is
+// hidden and frames it again, alike, when it is shown.
 void Form::FitToFrame() {
+  fit_queued_ = false;
   const QWindow* window = windowHandle();
   if (framed_ || bounds_.isNull() || !isVisible() || !window || !window->handle() ||
       windowState() != Qt::WindowNoState) {
     return;
   }
-  QMargins frame = window->frameMargins();
+  QMargins frame = Scaled(window->frameMargins(), devicePixelRatio());
   if (xcb_connection_t* connection = X11Connection()) {
     WatchFrameExtents(connection);
     frame = FrameExtents(connection, static_cast<xcb_window_t>(window->winId()));
@@ -124,17 +165,43 @@ void Form::FitToFrame() {
   Fit(frame);
 }
 
+void Form::FitLater() {
+  if (framed_ || fit_queued_) return;
+  fit_queued_ = true;
+  QMetaObject::invokeMethod(this, &Form::FitToFrame, Qt::QueuedConnection);
+}
+
 void Form::Fit(const QMargins& frame) {
   fitted_frame_ = frame;
-  const QSize client = bounds_.size().shrunkBy(frame);
-  if (X11Connection()) {
+  // The outer frame in device pixels, less the frame as the platform draws
+  // it; Qt's geometry is in whole logical pixels.
+  const qreal ratio = devicePixelRatio();
+  const QRect client = Scaled(bounds_, ratio).marginsRemoved(frame);
+  const QRect logical = Scaled(client, 1 / ratio);
+  if (xcb_connection_t* connection = X11Connection()) {
     // Only ever the client area's geometry, in one request: a window manager
     // may join a resize with the frame position that follows it and read the
     // position as the client area's.
-    setGeometry(QRect(bounds_.topLeft() + QPoint(frame.left(), frame.top()), client));
+    const QWindow* window = windowHandle();
+    if (Scaled(logical, ratio) == client || !window || !window->handle()) {
+      setGeometry(logical);
+      return;
+    }
+    // A frame of an odd number of device pixels at ratio 2 leaves a client
+    // area no logical size gives: the X server has it in device pixels.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    AllowAnyDeviceSize(connection, id);
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(client.x()), static_cast<std::uint32_t>(client.y()),
+        static_cast<std::uint32_t>(client.width()), static_cast<std::uint32_t>(client.height())};
+    xcb_configure_window(connection, id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection);
     return;
   }
-  resize(client);
+  resize(logical.size());
   // A resize passes the position on as the client area's; the frame's again.
   if (QWindow* window = windowHandle(); window && window->handle()) {
     window->setFramePosition(bounds_.topLeft());
@@ -152,13 +219,20 @@ void Form::Show() {
   const bool shown = isVisible();
   show();
   raise();
+  // Qt asks for the activation with the platform's token where it has one
+  // (Wayland's activation protocol).
   activateWindow();
   if (shown) update();
+  // weston 10, for one, neither raises nor activates a window on request.
+  QTimer::singleShot(AttentionAfterMs, this, [this] {
+    if (isVisible() && !isActiveWindow()) QApplication::alert(this);
+  });
 }
 
 void Form::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    if (std::exchange(first_activation_, false) && shown_) return;
     RunHandler([this] { FormActivate(); });
   }
 }
@@ -173,7 +247,13 @@ void Form::closeEvent(QCloseEvent* event) {
   }
 }
 
+void Form::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitLater();
+}
+
 void Form::paintEvent(QPaintEvent*) {
+  FitLater();
   std::optional<std::string> failure = RunPaintHandler([this] { FormPaint(); });
   // The box of each report would otherwise cause the next failing paint.
   if (failure && failure != paint_failure_) PostError(*failure);
@@ -183,8 +263,17 @@ void Form::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, image_);
 }
 
+void Form::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitLater();
+}
+
 void Form::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!std::exchange(shown_, true)) {
+    if (!focusWidget()) focusNextChild();
+    RunHandler([this] { FormActivate(); });
+  }
   FitToFrame();
 }
 

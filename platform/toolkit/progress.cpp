@@ -1,17 +1,13 @@
 #include "platform/toolkit/progress.h"
 
-#include <xcb/xcb.h>
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QPointer>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
-
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <QWindow>
 
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/form.h"
@@ -30,55 +26,73 @@ int Share(const parallel::JobState& state) {
   return static_cast<int>(state.Done() * ProgressRunner::Steps / state.Total());
 }
 
-// The window manager's request to close the main window arrives while a
-// modal dialog blocks that window, and Qt refuses it then; it also waits
-// while input is held back. For as long as a job runs, the request closes
-// the main window all the same, which ends the program once the job has
-// stopped.
-class MainWindowCloseRequests final : public QAbstractNativeEventFilter {
- public:
-  MainWindowCloseRequests() {
-    const auto* x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    const Application* application = Application::Instance();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
-        !application || !application->MainForm()) {
-      return;
-    }
-    main_ = application->MainForm();
-    deleteWindow_ = Atom(x11->connection(), "WM_DELETE_WINDOW");
-    if (deleteWindow_ != XCB_ATOM_NONE) qGuiApp->installNativeEventFilter(this);
-  }
-  ~MainWindowCloseRequests() override {
-    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
-  }
+// So wide that a title bar shows the whole title beside its buttons, in
+// whatever font the title bar takes: the dialog's, with room to spare.
+int TitleWidth(const QWidget& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  return metrics.horizontalAdvance(dialog.windowTitle()) + 8 * metrics.height();
+}
 
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t" || !main_) return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-    if (client->format != 32 || client->data.data32[0] != deleteWindow_ ||
-        client->window != static_cast<xcb_window_t>(main_->winId())) {
-      return false;
+// While the dialog shows, the other windows take no input, as under a modal
+// dialog; but they are not blocked the way Qt blocks the windows under one:
+// Qt drops the close of a blocked window before any handler sees it, however
+// it comes (the window manager, Alt+F4, the title bar Qt draws on Wayland).
+// So the main window's close goes through, and its quit cancels the job.
+class InputOnlyFor final : public QObject {
+ public:
+  explicit InputOnlyFor(const QWidget& dialog) : dialog_(dialog) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~InputOnlyFor() override { QCoreApplication::instance()->removeEventFilter(this); }
+  InputOnlyFor(const InputOnlyFor&) = delete;
+  InputOnlyFor& operator=(const InputOnlyFor&) = delete;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (!IsInput(event->type())) return false;
+    if (const auto* window = qobject_cast<const QWindow*>(target)) {
+      return window != dialog_.windowHandle();
     }
-    QMetaObject::invokeMethod(main_, &QWidget::close, Qt::QueuedConnection);
+    // A shortcut's target is the shortcut, a child of its widget (the
+    // dialog's Esc is one).
+    for (const QObject* owner = target; owner; owner = owner->parent()) {
+      if (const auto* widget = qobject_cast<const QWidget*>(owner)) {
+        return widget->window() != &dialog_;
+      }
+    }
     return true;
   }
 
  private:
-  static xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply) return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::InputMethod:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
   }
 
-  QPointer<Form> main_;
-  xcb_atom_t deleteWindow_ = XCB_ATOM_NONE;
+  const QWidget& dialog_;
 };
 
 }  // namespace
@@ -88,7 +102,6 @@ bool ProgressRunner::Run(const std::function<void(parallel::JobState&)>& job,
   const auto running = parallel::StartJob([&job, &state] { job(state); });
 
   if (!running->EndsWithin(InstantMs)) {
-    const MainWindowCloseRequests closeRequests;
     QEventLoop loop;
     // The job is watched from here: no signal crosses from its thread.
     QTimer watch;
@@ -98,7 +111,9 @@ bool ProgressRunner::Run(const std::function<void(parallel::JobState&)>& job,
     });
     watch.start();
 
-    // Repaints go on; what the user types waits until the Compute is over.
+    // Repaints go on; what the user types waits until the Compute is over,
+    // and so does a close, which Qt counts as input: it closes the main
+    // window once the dialog shows.
     bool dialogTime = false;
     QTimer::singleShot(DialogAfterMs - InstantMs, &loop, [&] {
       dialogTime = true;
@@ -108,13 +123,21 @@ bool ProgressRunner::Run(const std::function<void(parallel::JobState&)>& job,
 
     if (!running->Ended() && dialogTime) {
       const Application* application = Application::Instance();
-      QProgressDialog dialog(label_, cancel_, 0, Steps,
-                             application ? application->MainForm() : nullptr);
-      dialog.setWindowTitle(QCoreApplication::applicationName());
-      dialog.setWindowModality(Qt::ApplicationModal);
+      // A child of the main window: transient for it, placed over it.
+      QProgressDialog dialog(
+          label_, cancel_, 0, Steps, application ? application->MainForm() : nullptr,
+          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+      dialog.setWindowTitle(title_);
+      // The share in the ASCII digits of every other number of the program,
+      // whatever the locale; named for screen readers.
+      auto* bar = new QProgressBar(&dialog);
+      bar->setLocale(QLocale::c());
+      bar->setAccessibleName(label_);
+      dialog.setBar(bar);
       dialog.setAutoClose(false);
       dialog.setAutoReset(false);
       dialog.setMinimumDuration(0);
+      dialog.setMinimumWidth(TitleWidth(dialog));
       // The button and closing the dialog give canceled; Esc may only reject it.
       QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&state] { state.Cancel(); });
       QObject::connect(&dialog, &QDialog::rejected, &dialog, [&state] { state.Cancel(); });
@@ -122,6 +145,7 @@ bool ProgressRunner::Run(const std::function<void(parallel::JobState&)>& job,
       tick.setInterval(TickMs);
       QObject::connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(Share(state)); });
       dialog.setValue(Share(state));
+      const InputOnlyFor input(dialog);
       dialog.show();
       tick.start();
       if (!running->Ended()) loop.exec();

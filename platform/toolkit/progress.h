@@ -1,10 +1,12 @@
 #pragma once
 
 // Long work under the user's control. The job runs on a thread of its own;
-// one that ends within a moment shows nothing. After about half a second an
-// application-modal progress dialog shows the share done and lets the user
-// cancel (its button, Esc or closing it); meanwhile every window goes on
-// painting, moving and resizing. Quitting the application cancels too.
+// one that ends within a moment shows nothing. After about half a second a
+// progress dialog over the main window shows the share done and lets the
+// user cancel (its button, Esc or closing it); until then no window takes
+// input, and while it shows only the dialog does; meanwhile every window goes
+// on painting, moving and resizing. Quitting the application cancels too, and
+// so does closing the main window, however the close comes.
 
 #include <QString>
 
@@ -14,8 +16,12 @@ namespace toolkit {
 
 class ProgressRunner final : public parallel::JobRunner {
  public:
-  // The dialog's label and the caption of its cancel button (UTF-8).
-  ProgressRunner(const char* label, const char* cancel) : label_(label), cancel_(cancel) {}
+  // The dialog's title, its label and the caption of its cancel button
+  // (UTF-8).
+  ProgressRunner(const char* title, const char* label, const char* cancel)
+      : title_(QString::fromUtf8(title)),
+        label_(QString::fromUtf8(label)),
+        cancel_(QString::fromUtf8(cancel)) {}
 
   // Returns once the job has ended, false when it was cancelled; rethrows
   // the job's exception after the dialog has closed.
@@ -27,6 +33,7 @@ class ProgressRunner final : public parallel::JobRunner {
   static constexpr int Steps = 1000;
 
  private:
+  QString title_;
   QString label_;
   QString cancel_;
 };

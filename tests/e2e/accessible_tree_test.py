@@ -6,29 +6,10 @@ import pyatspi
 
 import desktop
 from desktop import check, wait_equal, wait_until
-from program import (FIELD_NAMES, FIELD_ROLES, LABEL_ROLES, Program, children, descendants,
-                     shown_text, text_of)
+from program import FIELD_NAMES, FIELD_ROLES, Program, descendants, shown_text, text_of
 
 BUTTONS = ("Compute", "ProfilePlot", "HistoryPlot", "EnterH", "BackToInfiniteH")
 FIXED_LABELS = ("LabelL", "LabelB", "LabelD", "LabelA0", "LabelX", "LabelT", "LabelN", "LabelH")
-
-
-def label_texts(program):
-    return [text_of(c) for c in children(program.main_window()) if c.getRole() in LABEL_ROLES]
-
-
-def wait_labels(program, keys, what):
-    wanted = [shown_text(program.texts[k]) for k in keys]
-    seen = [None]
-
-    def shown():
-        seen[0] = label_texts(program)
-        return all(text in seen[0] for text in wanted)
-    try:
-        wait_until(shown, what)
-    except desktop.TimedOut as failure:
-        missing = [text for text in wanted if text not in seen[0]]
-        raise desktop.Failure(f"{failure}: no label reads {missing}; the labels read {seen[0]}") from None
 
 
 def check_frame(window, what):
@@ -47,7 +28,7 @@ def names_at_start_up(d, expect, state):
     buttons = program.controls((pyatspi.ROLE_PUSH_BUTTON,))
     missing = [texts[k] for k in BUTTONS if texts[k] not in buttons]
     check(not missing, f"no button has the accessible name {missing}; the buttons are named {sorted(buttons)}")
-    wait_labels(program, ("StatementInfiniteH", "SchemeInfiniteH", *FIXED_LABELS), "the labels' texts")
+    program.wait_labels(("StatementInfiniteH", "SchemeInfiniteH", *FIXED_LABELS), "the labels' texts")
     start = {"Edit2": texts["HInfinite"], "Edit5": texts["InitialA0"], "Edit8": texts["TermsInfiniteH"]}
     shown = {edit: text for edit, text in program.fields().items() if edit in start}
     check(shown == start, f"the fields read {shown} at start-up, not {start}")
@@ -59,11 +40,11 @@ def texts_follow_the_mode(d, expect, state):
     program = state["program"]
     texts = program.texts
     program.press(texts["EnterH"])
-    wait_labels(program, ("StatementFiniteH", "SchemeFiniteH"), "the finite-h statement and scheme")
+    program.wait_labels(("StatementFiniteH", "SchemeFiniteH"), "the finite-h statement and scheme")
     wait_until(program.finite_h, "the h field enabled")
     check(program.fields()["Edit8"] == texts["TermsFiniteH"], "N is not set for finite h")
     program.press(texts["BackToInfiniteH"])
-    wait_labels(program, ("StatementInfiniteH", "SchemeInfiniteH"), "the infinite-h statement and scheme")
+    program.wait_labels(("StatementInfiniteH", "SchemeInfiniteH"), "the infinite-h statement and scheme")
     wait_until(lambda: not program.finite_h(), "the h field disabled")
 
 

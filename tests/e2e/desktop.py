@@ -5,6 +5,11 @@ server (Xvfb), a window manager (openbox), a D-Bus session bus, the
 accessibility bus and its registry, then the program. Everything it started
 is ended when the `with` block is left, however it is left. A part that does
 not come up fails the test with a message naming it; every wait is bounded.
+
+The session may be Wayland instead: weston on the X server in place of the
+window manager (its X11 backend: the keys and clicks sent to its window are
+its seat's), the program on Qt's Wayland platform; or weston headless, with
+no X server and no seat, where nothing is ever activated.
 """
 
 import argparse
@@ -26,6 +31,10 @@ except ImportError as error:
     sys.exit(f"FAILED: {error}: install the Debian package python3-pyatspi")
 
 SCREEN = "1280x1024x24"
+# weston on the X server: its output, and a strip of screen beside it that
+# the pointer can leave it for.
+WESTON_OUTPUT = (1280, 1024)
+WESTON_SCREEN = "1344x1088x24"
 START_TIMEOUT = 15  # seconds, for each part of the desktop to come up
 ACTION_TIMEOUT = 20  # for what the program does after a key or a click
 RUN_TIMEOUT = 110  # for the whole run, teardown excluded
@@ -39,7 +48,10 @@ TOOL_PACKAGES = {
     "import": "imagemagick",
     "xwininfo": "x11-utils",
     "xprop": "x11-utils",
+    "weston": "weston",
 }
+SESSIONS = ("openbox", "weston", "weston-headless")
+WAYLAND_SOCKET = "wayland-e2e"
 LIBEXEC = ["/usr/libexec", "/usr/lib/at-spi2-core"]
 
 # A window manager with nothing of its own on the screen; Alt+F4 closes the
@@ -125,9 +137,12 @@ def _read_line(stream, timeout):
 
 
 class Desktop:
-    def __init__(self, program, work):
+    def __init__(self, program, work, session="openbox"):
+        check(session in SESSIONS, f"no session {session!r}")
         self.program = program
         self.work = work
+        self.session = session
+        self.wayland = session != "openbox"
         self.processes = []  # (name, Popen), in the order started
         self.env = dict(os.environ)
         self.app = None
@@ -151,8 +166,12 @@ class Desktop:
         signal.signal(signal.SIGALRM, self._on_signal)
         signal.alarm(RUN_TIMEOUT)
         try:
-            self._start_x_server()
-            self._start_window_manager()
+            if self.session != "weston-headless":
+                self._start_x_server()
+            if self.wayland:
+                self._start_compositor()
+            else:
+                self._start_window_manager()
             self._start_session_bus()
             self._start_accessibility()
             self._start_program()
@@ -209,8 +228,9 @@ class Desktop:
     def _start_x_server(self):
         ready_read, ready_write = os.pipe()
         try:
+            screen = WESTON_SCREEN if self.wayland else SCREEN
             server = self._spawn("xvfb", [find_tool("Xvfb"), "-displayfd", str(ready_write), "-screen", "0",
-                                          SCREEN, "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,))
+                                          screen, "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,))
         finally:
             os.close(ready_write)
         with os.fdopen(ready_read, "rb", buffering=0) as ready:
@@ -236,6 +256,39 @@ class Desktop:
             wait_until(managing, "the window manager (openbox) to manage the screen", START_TIMEOUT)
         except TimedOut:
             self._fail_start("the window manager (openbox)", "openbox")
+
+    def _start_compositor(self):
+        headless = self.session == "weston-headless"
+        backend = "headless-backend.so" if headless else "x11-backend.so"
+        # No idle time: an idle weston fades the screen out and locks it.
+        weston = self._spawn("weston", [find_tool("weston"), "--backend=" + backend, "--use-pixman",
+                                        "--width=%d" % WESTON_OUTPUT[0], "--height=%d" % WESTON_OUTPUT[1],
+                                        "--socket=" + WAYLAND_SOCKET, "--no-config", "--idle-time=0"])
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], WAYLAND_SOCKET)
+
+        def listening():
+            check(weston.poll() is None, "the compositor (weston) exited: " + self.log_tail("weston"))
+            # The shell's client draws the desktop once the compositor runs.
+            return os.path.exists(socket) and "launching" in self.log_tail("weston", 100)
+        try:
+            wait_until(listening, "the compositor (weston) to listen", START_TIMEOUT)
+        except TimedOut:
+            self._fail_start("the compositor (weston)", "weston")
+        self.env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
+        if not headless:
+            self._enter_compositor()
+
+    def _enter_compositor(self):
+        """Moves the pointer out of weston's window and back in: weston's X11
+        backend moves its pointer by the X pointer's motion from where it last
+        entered, so the two agree only after an entry."""
+        def mapped():
+            return "Weston Compositor" in self.x(["xwininfo", "-root", "-children"], check=False).stdout
+        wait_until(mapped, "weston's window on the X server", START_TIMEOUT)
+        self.x(["xdotool", "mousemove", str(WESTON_OUTPUT[0] + 30), str(WESTON_OUTPUT[1] + 30)])
+        time.sleep(0.1)
+        self.x(["xdotool", "mousemove", str(WESTON_OUTPUT[0] // 2), str(WESTON_OUTPUT[1] // 2)])
+        time.sleep(0.1)
 
     def _start_session_bus(self):
         bus = self._spawn("dbus", [find_tool("dbus-daemon"), "--session", "--nofork", "--nopidfile",
@@ -296,10 +349,11 @@ class Desktop:
         except TimedOut:
             self._fail_start("the accessibility registry (at-spi2-registryd)", "at-spi-registry")
         for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
-            os.environ[name] = self.env[name]
+            if name in self.env:
+                os.environ[name] = self.env[name]
 
     def _start_program(self):
-        self.env["QT_QPA_PLATFORM"] = "xcb"
+        self.env["QT_QPA_PLATFORM"] = "wayland" if self.wayland else "xcb"
         self.process = self._spawn("program", [self.program])
         self.pid = self.process.pid
 
@@ -350,7 +404,13 @@ class Desktop:
         self.key(*typed_keys(text))
 
     def click(self, x, y):
-        self.x(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        if not self.wayland:
+            self.x(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+            return
+        # weston takes a button where it last saw the pointer: the move first.
+        self.x(["xdotool", "mousemove", str(x), str(y)])
+        time.sleep(0.1)
+        self.x(["xdotool", "click", "1"])
 
     def active_window(self):
         """(X window id, title) of the window the window manager has active."""
@@ -368,6 +428,11 @@ class Desktop:
     def screenshot(self):
         """The whole screen: (width, height, RGB bytes)."""
         return read_ppm(self.x(["import", "-window", "root", "-depth", "8", "ppm:-"], binary=True).stdout)
+
+    def restart_program(self):
+        """The program once more, after it has ended."""
+        check(self.process.poll() is not None, "the program is still running")
+        self._start_program()
 
 
 def typed_keys(text):
@@ -436,9 +501,9 @@ def arguments():
     return parser.parse_args()
 
 
-def run(steps, args):
+def run(steps, args, session):
     """Runs the steps in order on one desktop; the first failure ends the run."""
-    with Desktop(args.program, args.work) as desktop:
+    with Desktop(args.program, args.work, session) as desktop:
         expect = Expect(args.expect, desktop.env, args.work)
         state = {}
         for step in steps:
@@ -456,10 +521,10 @@ def run(steps, args):
     return 0
 
 
-def main(steps):
+def main(steps, session="openbox"):
     args = arguments()
     try:
-        sys.exit(run(steps, args))
+        sys.exit(run(steps, args, session))
     except Failure as failure:
         print(f"FAILED: {failure}", flush=True)
         sys.exit(1)

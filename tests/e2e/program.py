@@ -70,6 +70,9 @@ class Program:
         self.texts = texts  # from e2e_expect texts
         self.title = os.path.basename(desktop.program)  # the application's title
         self.main_id = None  # the main window's X window, once known
+        # Where the main window's client area is on the screen, for the
+        # extents a Wayland client gives: it does not know its position.
+        self.origin = (0, 0)
 
     # -- finding ---------------------------------------------------------
 
@@ -122,6 +125,23 @@ class Program:
     def results(self):
         return text_of(self.result_label("Label10")), text_of(self.result_label("Label11"))
 
+    def label_texts(self):
+        return [text_of(c) for c in children(self.main_window()) if c.getRole() in LABEL_ROLES]
+
+    def wait_labels(self, keys, what):
+        """Waits until labels read the texts of those keys of e2e_expect texts."""
+        wanted = [shown_text(self.texts[k]) for k in keys]
+        seen = [None]
+
+        def shown():
+            seen[0] = self.label_texts()
+            return all(text in seen[0] for text in wanted)
+        try:
+            wait_until(shown, what)
+        except TimedOut as failure:
+            missing = [text for text in wanted if text not in seen[0]]
+            raise Failure(f"{failure}: no label reads {missing}; the labels read {seen[0]}") from None
+
     def finite_h(self):
         return has_state(self.field("Edit2"), pyatspi.STATE_ENABLED)
 
@@ -129,7 +149,7 @@ class Program:
 
     def click(self, accessible):
         x, y, w, h = extents(accessible)
-        self.desktop.click(x + w // 2, y + h // 2)
+        self.desktop.click(self.origin[0] + x + w // 2, self.origin[1] + y + h // 2)
 
     def press(self, caption):
         self.click(self.button(caption))

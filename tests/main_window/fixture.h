@@ -3,7 +3,9 @@
 // The program's windows as start-up creates them, shown and activated, with
 // the error report captured instead of shown.
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTest>
 
@@ -53,6 +55,16 @@ class Fixture {
   char separator_ = '.';
   toolkit::ErrorPresenter previous_;
 };
+
+// The progress dialog of a long Compute, while it shows. It is no modal
+// window: the close of the main window must reach it.
+inline QProgressDialog* ShownProgressDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QProgressDialog*>(window);
+    if (dialog && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
 
 // The fields as plain texts, to run the Compute command on the side.
 class TextFields : public main_window::FieldSet {

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -41,11 +45,6 @@ class PaintCounter : public QObject {
   }
 };
 
-QProgressDialog* ShownDialog() {
-  auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-  return dialog && dialog->isVisible() ? dialog : nullptr;
-}
-
 }  // namespace
 
 class LongComputeTest : public QObject {
@@ -54,6 +53,7 @@ class LongComputeTest : public QObject {
  private slots:
   void init() { QVERIFY(fixture_.Start('.')); }
   void cleanup() {
+    QLocale::setDefault(QLocale::system());
     fixture_.Stop();
     parallel::SetThreadCount(parallel::AvailableCores());
   }
@@ -98,20 +98,72 @@ class LongComputeTest : public QObject {
 
     QCOMPARE(label, QString::fromUtf8(tx::Progress));
     QCOMPARE(button, QString::fromUtf8(tx::ProgressCancel));
-    QCOMPARE(title, QCoreApplication::applicationName());
+    QCOMPARE(title, QString::fromUtf8(tx::ProgramName));
     QVERIFY(value >= 0 && value <= toolkit::ProgressRunner::Steps);
     // As if the command had failed, without a message.
     QCOMPARE(form.Label10->Caption(), Earlier10);
     QCOMPARE(form.Label11->Caption(), Earlier11);
     QCOMPARE(form.Edit6->text(), QStringLiteral("1"));
     QVERIFY(fixture_.reports.isEmpty());
-    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!ShownProgressDialog());
 
     // The program goes on as before.
     form.Edit8->setText(QStringLiteral("100"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(tx::Concentration)));
     QVERIFY(fixture_.reports.isEmpty());
+  }
+
+  // The dialog belongs to the main window, is a plain dialog with its title
+  // whole, gives the share in ASCII digits whatever the locale, and names its
+  // bar; while it shows, the main window takes no input.
+  void dialogIsAPlainDialogOverTheMainWindow_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char* locale : {"ru_RU", "ar_EG", "fa_IR"}) QTest::newRow(locale) << locale;
+  }
+  void dialogIsAPlainDialogOverTheMainWindow() {
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    main_window::TForm1& form = fixture_.Form1();
+    WorkedExample(false);
+    form.Edit8->setText(QStringLiteral("2147483647"));
+
+    bool shown = false;
+    QWidget* parent = nullptr;
+    Qt::WindowFlags flags;
+    QString share, barName, typed;
+    int width = 0, titleWidth = 0;
+    bool clickedThrough = false;
+    WhenDialogShows([&](QProgressDialog& dialog) {
+      shown = true;
+      parent = dialog.parentWidget();
+      flags = dialog.windowFlags();
+      width = dialog.width();
+      titleWidth = QFontMetrics(dialog.font()).horizontalAdvance(dialog.windowTitle());
+      const auto* bar = dialog.findChild<QProgressBar*>();
+      QVERIFY(bar);
+      share = bar->text();
+      barName = bar->accessibleName();
+      Type(form.Edit1, QStringLiteral("5"));
+      typed = form.Edit1->text();
+      QTest::mouseClick(form.Button4, Qt::LeftButton);
+      clickedThrough = form.Edit2->isEnabled();
+      dialog.close();
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+
+    QVERIFY(shown);
+    QCOMPARE(parent, &form);
+    QVERIFY(flags.testFlag(Qt::Dialog));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY2(width > titleWidth, qPrintable(QStringLiteral("%1 <= %2").arg(width).arg(titleWidth)));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{1,3}%$")).match(share).hasMatch(),
+             qPrintable(share));
+    QCOMPARE(barName, QString::fromUtf8(tx::Progress));
+    QCOMPARE(typed, QStringLiteral("1"));
+    QVERIFY(!clickedThrough);
   }
 
   // One thread and an N that takes about a second and a half there: the
@@ -177,7 +229,7 @@ class LongComputeTest : public QObject {
     bool dialogAtReport = true;
     const toolkit::ErrorPresenter previous = toolkit::SetErrorPresenter([&](QMessageBox& box) {
       reports.append(box.text());
-      dialogAtReport = ShownDialog() != nullptr;
+      dialogAtReport = ShownProgressDialog() != nullptr;
     });
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     toolkit::SetErrorPresenter(previous);
@@ -217,7 +269,7 @@ class LongComputeTest : public QObject {
     auto* timer = new QTimer(this);
     timer->setInterval(10);
     connect(timer, &QTimer::timeout, this, [timer, act] {
-      if (QProgressDialog* dialog = ShownDialog()) {
+      if (QProgressDialog* dialog = ShownProgressDialog()) {
         timer->stop();
         timer->deleteLater();
         act(*dialog);

@@ -1157,8 +1157,8 @@ class MonkeyTest : public QObject {
     watch.setInterval(10);
     QElapsedTimer waited;
     connect(&watch, &QTimer::timeout, this, [&] {
-      auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (phase == Cancelled || !dialog || !dialog->isVisible()) return;
+      QProgressDialog* dialog = ShownProgressDialog();
+      if (phase == Cancelled || !dialog) return;
       dialogSeen_ = true;
       if (phase == Waiting && e.midResize) {
         for (QWidget* plot : plots_) {
@@ -1263,7 +1263,8 @@ class MonkeyTest : public QObject {
   // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   bool Verify(const Event& e, const State& before, Expected x) {
     const State after = Snapshot();
-    if (QApplication::activeModalWidget()) Fail(QStringLiteral("a modal window is still open"));
+    if (QApplication::activeModalWidget() || ShownProgressDialog())
+      Fail(QStringLiteral("a modal window or the progress dialog is still open"));
 
     // The Compute's own report comes first, those of the paints after it.
     int next = 0;

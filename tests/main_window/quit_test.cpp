@@ -65,8 +65,7 @@ class QuitTest : public QObject {
     auto* watch = new QTimer(this);
     watch->setInterval(10);
     connect(watch, &QTimer::timeout, this, [&] {
-      auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
+      if (!ShownProgressDialog()) return;
       watch->stop();
       dialogShown = true;
       if (QGuiApplication::platformName() == QLatin1String("xcb")) {

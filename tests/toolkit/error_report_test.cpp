@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/numerics/fpu.h"
+#include "platform/toolkit/application.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 #include "tests/toolkit/toolkit_test.h"
@@ -21,6 +22,7 @@ struct Report {
   QString text;
   QMessageBox::Icon icon;
   QMessageBox::StandardButtons buttons;
+  QWidget* parent;
 };
 
 // Leaves the overflow flag up, the way a failed computation does.
@@ -64,7 +66,8 @@ class ErrorReportTest : public QObject {
   void init() {
     reports_.clear();
     previous_ = toolkit::SetErrorPresenter([this](QMessageBox& box) {
-      reports_.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+      reports_.append(
+          {box.windowTitle(), box.text(), box.icon(), box.standardButtons(), box.parentWidget()});
     });
     form_ = std::make_unique<toolkit::Form>();
     form_->SetBounds(0, 0, 400, 200);
@@ -169,6 +172,22 @@ class ErrorReportTest : public QObject {
     QCOMPARE(reports_.size(), 0);
     QTRY_COMPARE(reports_.size(), 1);
     QCOMPARE(reports_.front().text, QStringLiteral("Floating point overflow."));
+  }
+
+  // The report belongs to a window, placed over it: the active one, else the
+  // main form, as where no window is ever activated.
+  void reportBelongsToTheActiveOrTheMainWindow() {
+    toolkit::Form other;
+    other.SetBounds(100, 100, 300, 200);
+    toolkit::Application::Instance()->SetMainForm(other);
+    toolkit::ReportError("Floating point overflow");
+    QCOMPARE(reports_.size(), 1);
+    QCOMPARE(reports_.back().parent, form_.get());
+    form_->hide();
+    QTRY_VERIFY(!QApplication::activeWindow());
+    toolkit::ReportError("Floating point overflow");
+    QCOMPARE(reports_.size(), 2);
+    QCOMPARE(reports_.back().parent, &other);
   }
 
   // What users see: the real box, modal, closed with its OK button.

@@ -1,7 +1,9 @@
 #include "platform/toolkit/form.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +78,27 @@ class FormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(form_->activations, 2);
     QCOMPARE(other_->activations, 1);
+  }
+
+  // The first show stands for the first activation, which may never come:
+  // the hook has run, and the first field of the tab order has the window's
+  // focus, before the window is on the screen; the activation that follows
+  // does not run the hook again, a later one does.
+  void firstShowRunsTheActivationHook() {
+    auto* first = new QLineEdit(form_.get());
+    new QLineEdit(form_.get());
+    form_->Show();
+    QCOMPARE(form_->activations, 1);
+    QVERIFY(!form_->isActiveWindow());
+    QCOMPARE(form_->focusWidget(), first);
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(form_->activations, 1);
+    QCOMPARE(QApplication::focusWidget(), first);
+    other_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(other_.get()));
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(form_->activations, 2);
   }
 
   void paintCopiesTheHooksImageOverTheBackground() {
