@@ -616,7 +616,7 @@ void RegisterCommandLine(const CommandLineRun& run) {
   benchmark::RegisterBenchmark(("program/command_line_" + run.key).c_str(),
                                [N = run.N](benchmark::State& state) {
                                  auto runner = std::make_shared<toolkit::ProgressRunner>(
-                                     texts::main_window::Progress,
+                                     texts::main_window::ProgramName, texts::main_window::Progress,
                                      texts::main_window::ProgressCancel);
                                  main_window::EigenpairCache cache;
                                  for (auto _ : state) {
