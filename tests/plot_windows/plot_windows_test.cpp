@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -148,7 +149,8 @@ struct SaveDialog {
   int asked = 0;
 };
 
-// The picture the window shows left of Label1, which starts at x = 550.
+// The picture the window shows left of Label1, which starts at x = 541 or
+// further right.
 QImage LeftOfLabel1(const QImage& image) { return image.copy(0, 0, 540, 550); }
 
 // Opens the window's context menu and clicks its item `index`.
@@ -346,6 +348,13 @@ class PlotWindowsTest : public QObject {
     }
     QCOMPARE(plot.windowTitle(), Caption(window));
     QCOMPARE(plot.Label1->Caption(), Description(window, values));
+    // Every line of the description ends inside the window, its last
+    // letter included.
+    const QFontMetrics metrics(plot.Label1->font());
+    for (const QString& line : plot.Label1->Caption().split(QChar(u'\r'))) {
+      QVERIFY2(plot.Label1->x() + metrics.horizontalAdvance(line) <= plot.width(),
+               qPrintable(line));
+    }
 
     const QImage picture = Picture(plot);
     QVERIFY(Framed(picture));
