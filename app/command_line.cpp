@@ -29,7 +29,6 @@ namespace {
 using main_window::Control;
 namespace tc = texts::command_line;
 namespace tm = texts::main_window;
-namespace tp = texts::plots;
 
 constexpr char Compute[] = "--compute";
 constexpr char Table[] = "--table";
@@ -38,15 +37,13 @@ constexpr char Output[] = "--output";
 constexpr char Help[] = "--help";
 constexpr char Version[] = "--version";
 
-// The fields by the names the main window gives them.
-struct FieldName {
-  const char* name;
-  Control control;
-};
-constexpr FieldName FieldNames[] = {{tp::DataL, Control::Edit1},  {tp::DataH, Control::Edit2},
-                                    {tp::DataB, Control::Edit3},  {tp::DataD, Control::Edit4},
-                                    {tp::DataA0, Control::Edit5}, {tp::DataX, Control::Edit6},
-                                    {tp::DataT, Control::Edit7},  {tc::FieldN, Control::Edit8}};
+// The eight fields, named as the main window and the plots' data name them.
+constexpr Control AllFields[] = {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4,
+                                 Control::Edit5, Control::Edit6, Control::Edit7, Control::Edit8};
+
+const char* NameOf(Control field) {
+  return field == Control::Edit8 ? tc::FieldN : plots::FieldName(field);
+}
 
 class UsageError : public std::runtime_error {
  public:
@@ -76,7 +73,7 @@ struct Request {
   bool profile = false;
   std::string kind;  // of a table, as given
   std::optional<std::string> output;
-  std::array<std::optional<std::string>, std::size(FieldNames)> given;
+  std::array<std::optional<std::string>, std::size(AllFields)> given;
 };
 
 constexpr std::size_t Index(Control field) { return static_cast<std::size_t>(field); }
@@ -84,10 +81,10 @@ constexpr std::size_t Index(Control field) { return static_cast<std::size_t>(fie
 // The name=value of a field into `request`.
 void ReadField(const std::string& argument, std::size_t equals, Request& request) {
   const std::string name = argument.substr(0, equals);
-  const auto known = std::find_if(std::begin(FieldNames), std::end(FieldNames),
-                                  [&name](const FieldName& f) { return name == f.name; });
-  if (known == std::end(FieldNames)) throw UsageError(Format(tc::UnknownField, name));
-  std::optional<std::string>& value = request.given[Index(known->control)];
+  const auto known = std::find_if(std::begin(AllFields), std::end(AllFields),
+                                  [&name](Control f) { return name == NameOf(f); });
+  if (known == std::end(AllFields)) throw UsageError(Format(tc::UnknownField, name));
+  std::optional<std::string>& value = request.given[Index(*known)];
   if (value) throw UsageError(Format(tc::RepeatedField, name));
   value = argument.substr(equals + 1);
 }
@@ -99,9 +96,9 @@ void CheckFieldsRead(const Request& request) {
     throw UsageError(tc::HWithoutFinite);
   if (request.command != Request::Command::Table) return;
   if (request.given[Index(Control::Edit8)])
-    throw UsageError(Format(tc::FieldNotRead, request.kind, tc::FieldN));
+    throw UsageError(Format(tc::FieldNotRead, request.kind, NameOf(Control::Edit8)));
   if (request.profile && request.given[Index(Control::Edit6)])
-    throw UsageError(Format(tc::FieldNotRead, request.kind, tp::DataX));
+    throw UsageError(Format(tc::FieldNotRead, request.kind, NameOf(Control::Edit6)));
 }
 
 void SetCommand(Request& request, Request::Command command, const std::string& option) {
@@ -191,10 +188,9 @@ std::string Typed(Control field, std::string value) {
 class Fields final : public main_window::FieldSet {
  public:
   explicit Fields(const Request& request) {
-    for (const FieldName& f : FieldNames) {
-      const std::optional<std::string>& value = request.given[Index(f.control)];
-      texts_[Index(f.control)] =
-          value ? Typed(f.control, *value) : StartText(f.control, request.finiteH);
+    for (const Control f : AllFields) {
+      const std::optional<std::string>& value = request.given[Index(f)];
+      texts_[Index(f)] = value ? Typed(f, *value) : StartText(f, request.finiteH);
     }
   }
   std::string Text(Control control) const override { return texts_[Index(control)]; }
