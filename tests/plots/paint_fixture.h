@@ -1,7 +1,8 @@
 #pragma once
 
 // What the plot tests share: the fields of a plot, each window's font, its
-// blank client area, the frame alone, and a paint straight onto a blank image.
+// blank client area, the frame alone, a paint straight onto a blank image,
+// and a window's plot and inputs as the literal algorithms name them.
 
 #include <QFont>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "literal/literal_plots.h"
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "platform/colors/colors.h"
@@ -104,6 +106,24 @@ inline Painted Paint(plots::PlotKind kind, main_window::FieldSet& f) {
   }
   fpu::ClearFloatErrors();
   return p;
+}
+
+inline literal::Plot LiteralOf(plots::PlotKind kind) {
+  switch (kind) {
+    case plots::PlotKind::ProfileInfiniteH:
+      return literal::Plot::ProfileInfiniteH;
+    case plots::PlotKind::HistoryInfiniteH:
+      return literal::Plot::HistoryInfiniteH;
+    case plots::PlotKind::ProfileFiniteH:
+      return literal::Plot::ProfileFiniteH;
+    case plots::PlotKind::HistoryFiniteH:
+      break;
+  }
+  return literal::Plot::HistoryFiniteH;
+}
+
+inline literal::PlotInputs LiteralInputs(const main_window::Inputs& in) {
+  return {in.L, in.h, in.b, in.D, in.A0, in.x, in.t};
 }
 
 }  // namespace paint_fixture

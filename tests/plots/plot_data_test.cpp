@@ -15,6 +15,7 @@
 #include "literal/literal_plots.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "tests/plots/paint_fixture.h"
 #include "tests/support/csv_reader.h"
 #include "texts/texts.h"
 
@@ -63,20 +64,6 @@ class Fields final : public main_window::FieldSet {
   void SetText(Control c, const std::string& s) override { texts[c] = s; }
 };
 
-literal::Plot LiteralOf(PlotKind kind) {
-  switch (kind) {
-    case PlotKind::ProfileInfiniteH:
-      return literal::Plot::ProfileInfiniteH;
-    case PlotKind::HistoryInfiniteH:
-      return literal::Plot::HistoryInfiniteH;
-    case PlotKind::ProfileFiniteH:
-      return literal::Plot::ProfileFiniteH;
-    case PlotKind::HistoryFiniteH:
-      break;
-  }
-  return literal::Plot::HistoryFiniteH;
-}
-
 class CurveCsv : public ::testing::TestWithParam<PlotKind> {
  protected:
   void SetUp() override {
@@ -120,8 +107,7 @@ TEST_P(CurveCsv, HeaderFieldsAndPointsReadBack) {
 
   // The points the paint plotted, which are the literal ones.
   const literal::PlotCurve expected = literal::PlotCurveOf(
-      LiteralOf(kind), {curve.inputs.L, curve.inputs.h, curve.inputs.b, curve.inputs.D,
-                        curve.inputs.A0, curve.inputs.x, curve.inputs.t});
+      paint_fixture::LiteralOf(kind), paint_fixture::LiteralInputs(curve.inputs));
   ASSERT_FALSE(expected.error);
   ASSERT_EQ(curve.points.size(), expected.points.size());
   for (std::size_t i = 0; i < curve.points.size(); ++i) {

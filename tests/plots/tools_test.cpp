@@ -27,6 +27,8 @@
 
 using main_window::Control;
 using paint_fixture::Fields;
+using paint_fixture::LiteralInputs;
+using paint_fixture::LiteralOf;
 using paint_fixture::Overrides;
 using paint_fixture::Unit;
 using paint_fixture::WindowFont;
@@ -44,24 +46,6 @@ std::uint64_t Bits(double value) {
 
 // The field a play of `kind` runs.
 Control Played(PlotKind kind) { return plots::IsProfile(kind) ? Control::Edit7 : Control::Edit6; }
-
-literal::Plot LiteralOf(PlotKind kind) {
-  switch (kind) {
-    case PlotKind::ProfileInfiniteH:
-      return literal::Plot::ProfileInfiniteH;
-    case PlotKind::HistoryInfiniteH:
-      return literal::Plot::HistoryInfiniteH;
-    case PlotKind::ProfileFiniteH:
-      return literal::Plot::ProfileFiniteH;
-    case PlotKind::HistoryFiniteH:
-      break;
-  }
-  return literal::Plot::HistoryFiniteH;
-}
-
-literal::PlotInputs LiteralInputs(const main_window::Inputs& in) {
-  return {in.L, in.h, in.b, in.D, in.A0, in.x, in.t};
-}
 
 // The still paint of the fields with the played one set to `value`, as a
 // text that reads back to it.
