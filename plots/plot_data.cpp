@@ -16,6 +16,8 @@ using main_window::Inputs;
 using number_text::FormatRoundTrip;
 namespace tx = texts::plots;
 
+}  // namespace
+
 const char* KindName(PlotKind kind) {
   switch (kind) {
     case PlotKind::ProfileInfiniteH:
@@ -29,8 +31,6 @@ const char* KindName(PlotKind kind) {
   }
   return "";
 }
-
-}  // namespace
 
 const char* FieldName(Control field) {
   switch (field) {

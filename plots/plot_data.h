@@ -15,6 +15,9 @@
 
 namespace plots {
 
+// What a window plots, as its CSV header and its saved picture name it.
+const char* KindName(PlotKind kind);
+
 // A field by the name the main window gives it: "L", "h", "b", "D", "A0",
 // "x", "t".
 const char* FieldName(main_window::Control field);

@@ -169,19 +169,7 @@ QString PlotForm::About() const {
       .arg(shown, RowValue(rows->second), RowValue(rows->first));
 }
 
-QString PlotForm::Kind() const {
-  switch (kind_) {
-    case PlotKind::ProfileInfiniteH:
-      return QString::fromUtf8(tx::KindProfileInfiniteH);
-    case PlotKind::ProfileFiniteH:
-      return QString::fromUtf8(tx::KindProfileFiniteH);
-    case PlotKind::HistoryInfiniteH:
-      return QString::fromUtf8(tx::KindHistoryInfiniteH);
-    case PlotKind::HistoryFiniteH:
-      return QString::fromUtf8(tx::KindHistoryFiniteH);
-  }
-  return {};
-}
+QString PlotForm::Kind() const { return QString::fromUtf8(KindName(kind_)); }
 
 void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
   const bool drawn = plot_.CurveDrawn();
@@ -214,18 +202,18 @@ QImage PlotForm::SavedPicture() const {
   if (plot_.CurveDrawn()) {
     const PlottedCurve& curve = plot_.Curve();
     picture.setText(QStringLiteral("Mode"), Kind());
+    const auto value = [](const PlottedCurve& c, Control field) {
+      return QString::fromStdString(
+          number_text::FormatRoundTrip(main_window::ValueOf(c.inputs, field)));
+    };
     for (const Control field : PlotFields(kind_)) {
-      picture.setText(QString::fromUtf8(FieldName(field)),
-                      QString::fromStdString(
-                          number_text::FormatRoundTrip(main_window::ValueOf(curve.inputs, field))));
+      picture.setText(QString::fromUtf8(FieldName(field)), value(curve, field));
     }
     int k = 0;
     for (const PlottedCurve& kept : plot_.Kept()) {
       QStringList values;
       for (const Control field : PlotFields(kind_)) {
-        values << QString::fromUtf8(FieldName(field)) + QLatin1Char('=') +
-                      QString::fromStdString(
-                          number_text::FormatRoundTrip(main_window::ValueOf(kept.inputs, field)));
+        values << QString::fromUtf8(FieldName(field)) + QLatin1Char('=') + value(kept, field);
       }
       picture.setText(QStringLiteral("Kept %1").arg(++k), values.join(QStringLiteral("; ")));
     }
