@@ -61,6 +61,8 @@ std::string PaintOf(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& 
   return DrawCurve(kind, curve.inputs, canvas, curve.points);
 }
 
+double Extent(PlotKind kind, const Inputs& in) { return IsProfile(kind) ? in.L : in.t; }
+
 }  // namespace
 
 bool IsProfile(PlotKind kind) {
@@ -120,12 +122,16 @@ Curve CurveOf(PlotKind kind, const Inputs& in) {
           kind == PlotKind::ProfileFiniteH};
 }
 
+fpu::ext Across(PlotKind kind, const Inputs& in, double u) {
+  return ext(u) / Extent(kind, in) * FrameWidth;
+}
+
+fpu::ext Up(const Inputs& in, double n) { return ext(n) / in.A0 * FrameHeight; }
+
 void PlotPoints(PlotKind kind, const Inputs& in, const UsePlotted& use, const CurveCache* cache) {
-  // u/extent across, n/A0 up, both scaled to the square.
-  const double extent = IsProfile(kind) ? in.L : in.t;
   const auto plot = [&](const Sampled& p) {
-    const std::int64_t px = X0 + fpu::Round(ext(p.u) / extent * FrameWidth);
-    const std::int64_t py = Y0 - fpu::Round(ext(p.n) / in.A0 * FrameHeight);
+    const std::int64_t px = X0 + fpu::Round(Across(kind, in, p.u));
+    const std::int64_t py = Y0 - fpu::Round(Up(in, p.n));
     use({p.u, p.n, px, py});
   };
   if (IsProfile(kind)) {
@@ -136,8 +142,7 @@ void PlotPoints(PlotKind kind, const Inputs& in, const UsePlotted& use, const Cu
 }
 
 double ReadingAbscissa(PlotKind kind, const Inputs& in, int column) {
-  const double extent = IsProfile(kind) ? in.L : in.t;
-  return fpu::Store(ext(column - X0) / FrameWidth * extent);
+  return fpu::Store(ext(column - X0) / FrameWidth * Extent(kind, in));
 }
 
 double ReadCurve(PlotKind kind, const Inputs& in, double u) {

@@ -13,6 +13,7 @@
 
 #include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
+#include "platform/numerics/fpu.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_series.h"
 
@@ -44,6 +45,13 @@ struct PlottedPoint {
   double n;
   std::int64_t px, py;
 };
+
+// Where a point (u, n) of the curve of `kind` from `in` stands in the square,
+// unrounded, in pixels from its lower left corner (X0, Y0): u/extent across
+// (extent L for a profile, t for a history), n/A0 up. The paint rounds these
+// to the point's pixel; a picture at a higher ratio draws them exactly.
+fpu::ext Across(PlotKind kind, const main_window::Inputs& in, double u);
+fpu::ext Up(const main_window::Inputs& in, double n);
 
 // The curve the paint of `kind` draws from `in`: every point with its pixel,
 // handed to `use` in order; or those before the point where the paint

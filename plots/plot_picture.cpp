@@ -191,9 +191,8 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
 
 void DrawExactPoint(QImage& image, const PlottedCurve& curve, const PlottedPoint& p, QRgb colour) {
   const qreal ratio = image.devicePixelRatio();
-  const double extent = IsProfile(curve.kind) ? curve.inputs.L : curve.inputs.t;
-  const fpu::ext x = X0 + fpu::ext(p.u) / extent * FrameWidth;
-  const fpu::ext y = Y0 - fpu::ext(p.n) / curve.inputs.A0 * FrameHeight;
+  const fpu::ext x = X0 + Across(curve.kind, curve.inputs, p.u);
+  const fpu::ext y = Y0 - Up(curve.inputs, p.n);
   // Pixel centres: the point's logical pixel is the device block it covers.
   const fpu::ext dx = (x + 0.5L) * ratio - 0.5L, dy = (y + 0.5L) * ratio - 0.5L;
   const int size = std::max(1, static_cast<int>(std::lround(ratio)));

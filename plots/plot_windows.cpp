@@ -319,7 +319,7 @@ void PlotForm::ShowReading(int column) {
   const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
     const double n = ReadCurve(kind_, in, u);
     text = QString::fromUtf8(tx::Reading).arg(abscissa, Shown(n));
-    const fpu::ext row = Y0 - fpu::ext(n) / in.A0 * FrameHeight;
+    const fpu::ext row = Y0 - Up(in, n);
     if (row > -1e6 && row < 1e6) point = QPoint(column, static_cast<int>(row));
   });
   if (failure) {
