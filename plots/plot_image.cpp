@@ -38,10 +38,6 @@ class RecordingFields final : public FieldSet {
   Texts& writes_;
 };
 
-FrameVariant VariantOf(PlotKind kind) {
-  return IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History;
-}
-
 }  // namespace
 
 PlotImage::PlotImage(PlotKind kind, const QFont& font)

@@ -57,13 +57,17 @@ std::string PaintOf(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& 
   curve = PlottedCurve{kind, false, {}, {}};
   curve.inputs = ReadPlotInputs(kind, form);
   curve.read = true;
-  frame(canvas, IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History);
+  frame(canvas, VariantOf(kind));
   return DrawCurve(kind, curve.inputs, canvas, curve.points);
 }
 
 double Extent(PlotKind kind, const Inputs& in) { return IsProfile(kind) ? in.L : in.t; }
 
 }  // namespace
+
+FrameVariant VariantOf(PlotKind kind) {
+  return IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History;
+}
 
 bool IsProfile(PlotKind kind) {
   return kind == PlotKind::ProfileInfiniteH || kind == PlotKind::ProfileFiniteH;

@@ -28,6 +28,8 @@ enum class PlotKind {
 
 bool IsProfile(PlotKind kind);
 bool IsFiniteH(PlotKind kind);
+// The frame a window of `kind` draws.
+FrameVariant VariantOf(PlotKind kind);
 // The index of the last point of the window's curve: 1000 (1001 points),
 // or 500 in the finite-h windows.
 int LastPoint(PlotKind kind);

@@ -215,7 +215,7 @@ QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const Plott
   fpu::ClearFloatErrors();
   if (framed) {
     canvas::Canvas canvas(image, font);
-    DrawPlotFrame(canvas, IsProfile(kind) ? FrameVariant::Profile : FrameVariant::History);
+    DrawPlotFrame(canvas, VariantOf(kind));
   }
   for (std::size_t k = 0; k < kept.size(); ++k)
     for (const PlottedPoint& p : kept[k].points)

@@ -69,8 +69,7 @@ inline QImage Blank() {
 inline QImage FrameOnly(plots::PlotKind kind) {
   QImage image = Blank();
   canvas::Canvas c(image, WindowFont(kind));
-  plots::DrawPlotFrame(
-      c, plots::IsProfile(kind) ? plots::FrameVariant::Profile : plots::FrameVariant::History);
+  plots::DrawPlotFrame(c, plots::VariantOf(kind));
   return image;
 }
 
