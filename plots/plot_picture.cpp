@@ -77,11 +77,7 @@ QRect LegendBox(QSize size, const PixelSet& curves) {
   return best;
 }
 
-QFont LegendFont(const QFont& font) {
-  QFont aliased(font);
-  aliased.setStyleStrategy(QFont::NoAntialias);
-  return aliased;
-}
+QFont LegendFont(const QFont& font) { return canvas::TextFont(font); }
 
 // The legend of `lines` placed where it covers the fewest of `curves`.
 Legend PlaceLegend(std::vector<LegendLine> lines, const PixelSet& curves, const QFont& font,
@@ -131,10 +127,11 @@ std::string CurveLabel(const PlottedCurve& curve, const std::vector<Control>& fi
 
 void PaintLegend(QPainter& painter, const Legend& legend, const QFont& font) {
   if (legend.lines.empty()) return;
-  const QFont aliased = LegendFont(font);
-  const QFontMetrics metrics(aliased, painter.device());
+  const QFont text = LegendFont(font);
+  const QFontMetrics metrics(text, painter.device());
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setFont(aliased);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(text);
   painter.fillRect(legend.box, QColor::fromRgb(colors::clBtnFace));
   painter.setPen(QPen(QColor::fromRgb(colors::clWindowText), 1));
   painter.drawRect(legend.box.adjusted(0, 0, -1, -1));

@@ -9,12 +9,20 @@
 namespace canvas {
 
 Canvas::Canvas(QImage& image, const QFont& font) : image_(image), painter_(&image) {
-  QFont aliased(font);
-  // The text colour is exactly clWindowText, without blended edge pixels.
-  aliased.setStyleStrategy(QFont::NoAntialias);
-  painter_.setFont(aliased);
+  painter_.setFont(TextFont(font));
+  // Lines and points are whole pixels; only the glyphs' edges are blended.
   painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+// Unblended glyphs at 16 pixels and less run together where the font's
+// hinting thickens their stems ("ции" in Liberation Serif): the edges are
+// blended, in greys between the text and the background, never in the
+// colour fringes of subpixel rendering.
+QFont TextFont(const QFont& font) {
+  QFont text(font);
+  text.setStyleStrategy(QFont::NoSubpixelAntialias);
+  return text;
 }
 
 void Canvas::SetPenStyle(PenStyle style) { style_ = style; }

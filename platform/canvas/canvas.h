@@ -25,6 +25,9 @@ enum class PenStyle { psSolid, psDot };
 // line from its start.
 inline constexpr int DotRun = 3;
 
+// The font as text is drawn with: antialiased in greys.
+QFont TextFont(const QFont& font);
+
 class Canvas {
  public:
   // Draws on `image` with `font` until the canvas is destroyed.
@@ -41,7 +44,8 @@ class Canvas {
   void LineTo(int x, int y);
 
   // (x, y) is the top-left corner of the text's cell box, which is filled
-  // with clBtnFace before the text is drawn in clWindowText.
+  // with clBtnFace before the text is drawn in clWindowText, its edges
+  // blended with the box.
   void TextOut(int x, int y, const std::string& text);
 
   // Points outside the image are skipped.

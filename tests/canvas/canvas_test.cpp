@@ -153,8 +153,9 @@ void CanvasTest::LinesChain() {
 }
 
 // The text's cell box, from its top-left corner, is filled with the window
-// colour over what was there; the glyphs are clWindowText; nothing outside
-// the box changes.
+// colour over what was there; the glyphs are clWindowText, their edges
+// greys between it and the window colour (no colour fringes); nothing
+// outside the box changes.
 void CanvasTest::TextOnWindowColour() {
   QImage image = Blank(200, 60);
   const QRect box(12, 20, QFontMetrics(TestFont()).horizontalAdvance("0,5 x/L"),
@@ -174,9 +175,10 @@ void CanvasTest::TextOnWindowColour() {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = image.pixel(x, y);
       if (box.contains(x, y)) {
-        QVERIFY2(p == colors::clBtnFace || p == colors::clWindowText,
+        QVERIFY2(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) &&
+                     qRed(p) <= qRed(colors::clBtnFace) && qRed(p) >= qRed(colors::clWindowText),
                  qPrintable(QString("inside %1,%2").arg(x).arg(y)));
-        glyph += p == colors::clWindowText;
+        glyph += qRed(p) < qRed(colors::clBtnFace) / 2;
       } else {
         QCOMPARE(p, y % 4 == 0 ? colors::clRed : Paper);
       }

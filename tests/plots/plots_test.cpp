@@ -32,6 +32,11 @@ Q_DECLARE_METATYPE(plots::FrameVariant)
 
 namespace {
 
+// Text's pixels: greys darker than the window colour it is drawn on.
+bool Ink(QRgb p) {
+  return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < qRed(colors::clBtnFace);
+}
+
 constexpr char InvalidOp[] = "Invalid floating point operation";
 constexpr char DivByZero[] = "Floating point division by zero";
 
@@ -234,8 +239,8 @@ void PlotsTest::Frame() {
     QVERIFY2(redV < 450 && redH < 450, qPrintable(QString("grid line %1 is solid").arg(i)));
   }
 
-  // Each text at its box, exactly as it looks drawn alone, and no black
-  // pixel outside the boxes.
+  // Each text at its box, exactly as it looks drawn alone, and no ink
+  // further out.
   const bool profile = Profile(kind);
   std::vector<std::pair<QPoint, std::string>> labels = {
       {{32, 524}, "0"},
@@ -266,15 +271,17 @@ void PlotsTest::Frame() {
         QVERIFY2(
             image.pixel(x, y) == alone.pixel(x, y),
             qPrintable(QString("'%1' at %2,%3").arg(QString::fromStdString(text)).arg(x).arg(y)));
-        ink += alone.pixel(x, y) == colors::clWindowText;
-        boxes.setPixel(x, y, colors::clBtnFace);
+        ink += Ink(alone.pixel(x, y));
       }
     QVERIFY2(ink > 0, text.c_str());
+    // A blended edge may reach one pixel past the cell.
+    const QRect reach = box.adjusted(-1, -1, 1, 1).intersected(boxes.rect());
+    for (int y = reach.top(); y <= reach.bottom(); ++y)
+      for (int x = reach.left(); x <= reach.right(); ++x) boxes.setPixel(x, y, colors::clBtnFace);
   }
   for (int y = 0; y < boxes.height(); ++y)
     for (int x = 0; x < boxes.width(); ++x)
-      QVERIFY2(boxes.pixel(x, y) != colors::clWindowText,
-               qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+      QVERIFY2(!Ink(boxes.pixel(x, y)), qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
 }
 
 void PlotsTest::Curves_data() {
