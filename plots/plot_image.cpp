@@ -94,7 +94,7 @@ void PlotImage::Compose() {
   ++generation_;
   legend_ = {};
   if (kept_.empty()) return;
-  Picture picture = plots::Compose(LiveImage(), Curve(), kept_, font_);
+  Picture picture = plots::Compose(LiveImage(), Curve(), kept_, font_, firstColour_);
   composite_ = std::move(picture.image);
   legend_ = std::move(picture.legend);
 }
@@ -105,14 +105,18 @@ const QImage& PlotImage::ImageAtRatio(qreal ratio) {
     return device_;
   // A still paint that met a field it could not read drew nothing.
   const bool framed = showingFrame_ || curve_.read;
-  device_ = ComposeAtRatio(kind_, font_, framed, Curve(), kept_, legend_, ratio);
+  device_ = ComposeAtRatio(kind_, font_, framed, Curve(), kept_, legend_, ratio, firstColour_);
   deviceRatio_ = ratio;
   deviceGeneration_ = generation_;
   return device_;
 }
 
 bool PlotImage::Keep() {
-  if (!CurveDrawn() || kept_.size() >= MaxKeptCurves) return false;
+  if (!CurveDrawn()) return false;
+  if (kept_.size() == MaxKeptCurves) {
+    kept_.erase(kept_.begin());
+    firstColour_ = (firstColour_ + 1) % MaxKeptCurves;
+  }
   kept_.push_back(Curve());
   Compose();
   return true;
@@ -120,6 +124,7 @@ bool PlotImage::Keep() {
 
 void PlotImage::ClearKept() {
   kept_.clear();
+  firstColour_ = 0;
   composite_ = QImage();
   Compose();
 }

@@ -60,9 +60,12 @@ class PlotImage {
   PaintOutcome PaintFrame(const PlotPlay& play, double value);
   // Back to the still picture.
   void EndFrames();
+  // The description of the still picture's curve, when it was drawn.
+  const std::string& StillDescription() const { return last_.description; }
   bool ShowingFrame() const { return showingFrame_; }
 
-  // Keeps the live curve, drawn whole, if there is room for it.
+  // Keeps the live curve, drawn whole; the newest MaxKeptCurves stay, a
+  // curve kept beyond them takes the place and the colour of the oldest.
   bool Keep();
   void ClearKept();
   const std::vector<PlottedCurve>& Kept() const { return kept_; }
@@ -102,6 +105,8 @@ class PlotImage {
   PlottedCurve curve_;
 
   std::vector<PlottedCurve> kept_;
+  // The colour place of kept_.front().
+  std::size_t firstColour_ = 0;
   QImage composite_;
   Legend legend_;
   // What the pictures were drawn from changes with each new generation.

@@ -95,6 +95,10 @@ std::string FormatShown(long double value) { return number_text::FormatReal(valu
 
 }  // namespace
 
+QRgb KeptCurveColour(std::size_t first, std::size_t k) {
+  return KeptCurveColours[(first + k) % MaxKeptCurves];
+}
+
 std::vector<Control> DifferingFields(const std::vector<const PlottedCurve*>& curves) {
   std::vector<Control> differing;
   const PlottedCurve* first = nullptr;
@@ -147,7 +151,7 @@ void PaintLegend(QPainter& painter, const Legend& legend, const QFont& font) {
 }
 
 Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
-                const std::vector<PlottedCurve>& kept, const QFont& font) {
+                const std::vector<PlottedCurve>& kept, const QFont& font, std::size_t firstColour) {
   Picture picture{live.copy(), {}};
   if (kept.empty()) return picture;
 
@@ -155,7 +159,7 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
   for (const PlottedPoint& p : liveCurve.points) livePixels.Add(p.px, p.py);
   PixelSet allPixels = livePixels;
   for (std::size_t k = 0; k < kept.size(); ++k) {
-    const QRgb colour = KeptCurveColours[k % MaxKeptCurves];
+    const QRgb colour = KeptCurveColour(firstColour, k);
     for (const PlottedPoint& p : kept[k].points) {
       if (!livePixels.Inside(p.px, p.py) || livePixels.Has(p.px, p.py)) continue;
       picture.image.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), colour);
@@ -176,7 +180,7 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
   }
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const std::string label = CurveLabel(kept[k], differing, FormatShown);
-    lines.push_back({KeptCurveColours[k % MaxKeptCurves],
+    lines.push_back({KeptCurveColour(firstColour, k),
                      label.empty() ? QString::fromUtf8(tx::LegendKept).arg(k + 1)
                                    : QString::fromStdString(label)});
   }
@@ -204,7 +208,8 @@ void DrawExactPoint(QImage& image, const PlottedCurve& curve, const PlottedPoint
 }
 
 QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const PlottedCurve& live,
-                      const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio) {
+                      const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio,
+                      std::size_t firstColour) {
   QImage image(static_cast<int>(std::ceil(ClientWidthOf * ratio)),
                static_cast<int>(std::ceil(ClientHeightOf * ratio)), QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
@@ -216,7 +221,7 @@ QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const Plott
   }
   for (std::size_t k = 0; k < kept.size(); ++k)
     for (const PlottedPoint& p : kept[k].points)
-      DrawExactPoint(image, kept[k], p, KeptCurveColours[k % MaxKeptCurves]);
+      DrawExactPoint(image, kept[k], p, KeptCurveColour(firstColour, k));
   for (const PlottedPoint& p : live.points) DrawExactPoint(image, live, p, colors::clBlack);
   QPainter painter(&image);
   PaintLegend(painter, legend, font);

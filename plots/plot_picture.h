@@ -30,6 +30,10 @@ inline constexpr QRgb KeptCurveColours[MaxKeptCurves] = {
     colors::OkabeItoVermillion,  colors::OkabeItoReddishPurple,
     colors::OkabeItoYellow,      colors::Grey};
 
+// The colour of kept curve `k` when the first kept one has the colour of
+// place `first`: a curve keeps its colour while older ones give way.
+QRgb KeptCurveColour(std::size_t first, std::size_t k);
+
 // The fields whose values are not all the same over the curves, in the
 // order the window reads them; curves whose fields were not read count for
 // nothing.
@@ -63,10 +67,11 @@ struct Picture {
 
 // The picture: `live`, the image of the last paint with its curve
 // `liveCurve`, then every kept curve's pixels where the live curve has
-// none, then the legend, written with `font` (the live curve has a line of
-// it when its fields were read).
+// none, each in KeptCurveColour(firstColour, k), then the legend, written
+// with `font` (the live curve has a line of it when its fields were read).
 Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
-                const std::vector<PlottedCurve>& kept, const QFont& font);
+                const std::vector<PlottedCurve>& kept, const QFont& font,
+                std::size_t firstColour = 0);
 
 // The same picture drawn at `ratio` device pixels to a pixel, for a screen
 // of that ratio: the frame (when the paint drew it) and the legend at that
@@ -74,7 +79,8 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
 // at its exact place, not at its rounded pixel. At ratio 1 the window shows
 // Compose's picture instead.
 QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const PlottedCurve& live,
-                      const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio);
+                      const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio,
+                      std::size_t firstColour = 0);
 
 // Draws a legend on `painter`, in the picture's pixels.
 void PaintLegend(QPainter& painter, const Legend& legend, const QFont& font);

@@ -71,13 +71,6 @@ bool SamePoints(const std::vector<plots::PlottedPoint>& got,
   return true;
 }
 
-int Count(const QImage& image, QRgb colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
-  return n;
-}
-
 // The legend: what the picture adds to the live one beyond the kept
 // curves' own pixels.
 QRect LegendBox(const QImage& picture, const QImage& live,
@@ -238,14 +231,29 @@ void ToolsTest::KeptCurvesUnderTheLiveOne() {
       if (!legend.contains(x, y) && picture.pixel(x, y) != plots::KeptCurveColours[0])
         QCOMPARE(picture.pixel(x, y), live.pixel(x, y));
 
-  // At most eight, each in its colour; cleared, the live picture again.
-  for (int k = 1; k < int(plots::MaxKeptCurves); ++k) {
+  // Eight, each in its colour; a ninth takes the place and the colour of
+  // the oldest, and every other keeps its own. Cleared, the live picture
+  // again.
+  for (int k = 1; k <= int(plots::MaxKeptCurves); ++k) {
     f.texts[Control::Edit7] = std::to_string(0.3 + 0.1 * k);
     QVERIFY(plot.Paint(f).succeeded);
     QVERIFY(plot.Keep());
   }
-  QVERIFY(!plot.Keep());
-  for (const QRgb colour : plots::KeptCurveColours) QVERIFY(Count(plot.Image(), colour) > 0);
+  QCOMPARE(plot.Kept().size(), plots::MaxKeptCurves);
+  QCOMPARE(plot.Kept().front().inputs.t, 0.4);
+  QCOMPARE(plot.Kept().back().inputs.t, 1.1);
+  f.texts[Control::Edit7] = "2.5";
+  QVERIFY(plot.Paint(f).succeeded);
+  const auto inItsColour = [&plot](std::size_t k, QRgb colour) {
+    int n = 0;
+    for (const plots::PlottedPoint& p : plot.Kept()[k].points)
+      n += plot.Image().rect().contains(int(p.px), int(p.py)) &&
+           plot.Image().pixel(int(p.px), int(p.py)) == colour;
+    return n;
+  };
+  for (std::size_t k = 0; k + 1 < plots::MaxKeptCurves; ++k)
+    QVERIFY2(inItsColour(k, plots::KeptCurveColours[k + 1]) > 50, qPrintable(QString::number(k)));
+  QVERIFY(inItsColour(plots::MaxKeptCurves - 1, plots::KeptCurveColours[0]) > 50);
   plot.ClearKept();
   QVERIFY(plot.Kept().empty());
   QVERIFY(plot.Image() == paint_fixture::Paint(kind, f).image);
