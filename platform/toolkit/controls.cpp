@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/colors/colors.h"
 #include "platform/toolkit/accessibility.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/error_report.h"
@@ -359,7 +360,12 @@ Button::Button(QWidget* parent) : QPushButton(parent) {
   connect(this, &QAbstractButton::clicked, this, &Button::Clicked);
 }
 
-void Button::SetTextColor(QColor color) { SetPaletteColor(*this, QPalette::ButtonText, color); }
+// A fixed text colour comes with the face it was chosen for: a desktop
+// theme's face (a dark one, say) may leave it unreadable.
+void Button::SetTextColor(QColor color) {
+  SetPaletteColor(*this, QPalette::ButtonText, color);
+  SetPaletteColor(*this, QPalette::Button, colors::clBtnFace);
+}
 QColor Button::TextColor() const { return palette().color(QPalette::Active, QPalette::ButtonText); }
 
 void Button::keyPressEvent(QKeyEvent* event) {

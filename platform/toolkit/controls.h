@@ -130,6 +130,7 @@ class Button : public QPushButton {
     on_click_ = [owner, handler] { (owner->*handler)(); };
   }
 
+  // The face stays clBtnFace, whatever the desktop's theme.
   void SetTextColor(QColor color);
   QColor TextColor() const;
 

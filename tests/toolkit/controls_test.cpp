@@ -1,9 +1,12 @@
 #include "platform/toolkit/controls.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/colors/colors.h"
@@ -17,6 +20,34 @@ using toolkit::Form;
 using toolkit::Label;
 
 namespace {
+
+// WCAG's contrast ratio of two colours.
+double Contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A button's face: the mean colour of a strip inside its frame, left of
+// its centred text.
+QColor Face(const QImage& button) {
+  const QRect strip(4, 6, 12, button.height() - 12);
+  double r = 0, g = 0, b = 0;
+  for (int y = strip.top(); y <= strip.bottom(); ++y)
+    for (int x = strip.left(); x <= strip.right(); ++x) {
+      const QColor c = button.pixelColor(x, y);
+      r += c.redF();
+      g += c.greenF();
+      b += c.blueF();
+    }
+  const double n = strip.width() * strip.height();
+  return QColor::fromRgbF(float(r / n), float(g / n), float(b / n));
+}
 
 int CountPixels(const QImage& image, QRect area, QColor color) {
   int count = 0;
@@ -257,6 +288,36 @@ class ControlsTest : public QObject {
       QTest::keyClick(button_, Qt::Key(key));
     }
     QCOMPARE(clicks_, 1);
+  }
+
+  // Under a dark desktop theme a button whose text colour is fixed keeps the
+  // face that colour reads on; the others take the theme's face and text.
+  void buttonWithFixedTextKeepsAFaceItReadsOn_data() {
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("blue text") << true;
+    QTest::newRow("the theme's text") << false;
+  }
+  void buttonWithFixedTextKeepsAFaceItReadsOn() {
+    QFETCH(bool, fixed);
+    const QPalette desktop = QApplication::palette();
+    QPalette dark = desktop;
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2A));
+    QApplication::setPalette(dark);
+    Form form;
+    auto* button = new Button(&form);
+    button->setGeometry(10, 10, 150, 33);
+    button->setText(QStringLiteral("Ввести h"));
+    if (fixed) button->SetTextColor(colors::clBlue);
+    form.Show();
+    const QImage picture = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QApplication::setPalette(desktop);
+    const QColor face = Face(picture);
+    const QColor text = fixed ? QColor::fromRgb(colors::clBlue) : dark.color(QPalette::ButtonText);
+    QVERIFY2(Contrast(text, face) >= 4.5, qPrintable(face.name()));
+    // The theme's own face is dark.
+    if (!fixed) QVERIFY2(face.lightnessF() < 0.4, qPrintable(face.name()));
   }
 
   // Enter typed in a field belongs to the field: no default button takes it.
