@@ -1,5 +1,6 @@
 #include "platform/toolkit/progress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -50,14 +51,17 @@ class InputOnlyFor final : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
     if (!IsInput(event->type())) return false;
+    // An error report that opens meanwhile (a plot window painted under the
+    // dialog) takes its OK: it blocks the dialog until it is closed.
+    const QWidget* report = QApplication::activeModalWidget();
     if (const auto* window = qobject_cast<const QWindow*>(target)) {
-      return window != dialog_.windowHandle();
+      return window != dialog_.windowHandle() && !(report && window == report->windowHandle());
     }
     // A shortcut's target is the shortcut, a child of its widget (the
     // dialog's Esc is one).
     for (const QObject* owner = target; owner; owner = owner->parent()) {
       if (const auto* widget = qobject_cast<const QWidget*>(owner)) {
-        return widget->window() != &dialog_;
+        return widget->window() != &dialog_ && widget->window() != report;
       }
     }
     return true;

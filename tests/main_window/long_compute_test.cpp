@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
+#include "platform/toolkit/error_report.h"
 #include "platform/toolkit/progress.h"
 #include "tests/main_window/fixture.h"
 #include "tests/support/run_here.h"
@@ -112,6 +114,42 @@ class LongComputeTest : public QObject {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(form.Label10->Caption().startsWith(QString::fromUtf8(tx::Concentration)));
     QVERIFY(fixture_.reports.isEmpty());
+  }
+
+  // An error report that opens while the dialog shows (a plot window
+  // painted under it and failed) takes the user's OK, as the dialog takes
+  // its Отмена once the report is closed.
+  void reportUnderTheDialogCanBeClosed() {
+    main_window::TForm1& form = fixture_.Form1();
+    WorkedExample(false);
+    form.Edit8->setText(QStringLiteral("2147483647"));
+    bool closedByOk = false;
+    const toolkit::ErrorPresenter captured =
+        toolkit::SetErrorPresenter([&closedByOk](QMessageBox& box) {
+          QTimer::singleShot(
+              50, &box, [&box] { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); });
+          // Not closed by the click: the test ends the box and the Compute.
+          QTimer::singleShot(5000, &box, [&box] {
+            box.done(QMessageBox::Cancel);
+            QTimer::singleShot(10, [] {
+              if (QProgressDialog* dialog = ShownProgressDialog()) dialog->cancel();
+            });
+          });
+          closedByOk = box.exec() == QMessageBox::Ok;
+        });
+    bool cancelled = false;
+    WhenDialogShows([&](QProgressDialog& dialog) {
+      toolkit::PostError("Floating point overflow");
+      QTimer::singleShot(300, &dialog, [&dialog, &cancelled] {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
+        cancelled = true;
+      });
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    toolkit::SetErrorPresenter(captured);
+    QVERIFY(cancelled);
+    QVERIFY(closedByOk);
+    QVERIFY(!ShownProgressDialog());
   }
 
   // The dialog belongs to the main window, is a plain dialog with its title
