@@ -1,8 +1,23 @@
 #include "plots/plot_play.h"
 
+#include <cmath>
+
 #include "platform/numerics/fpu.h"
 
 namespace plots {
+
+double FrameIntervalMs(double refreshRate) {
+  constexpr double UsualRate = 60;
+  return 1000 / (refreshRate > 0 ? refreshRate : UsualRate);
+}
+
+int NextFrameDelayMs(double startedMs, double nowMs, double intervalMs) {
+  // A frame started at its due time, to a microsecond, is that due time's:
+  // 3 · (1000 / 60) is a hair above 50.
+  constexpr double Slack = 1e-3;
+  const double due = (std::floor((startedMs + Slack) / intervalMs) + 1) * intervalMs;
+  return due > nowMs ? static_cast<int>(std::ceil(due - nowMs)) : 0;
+}
 
 PlotPlay::PlotPlay(PlotKind kind, const main_window::Inputs& in)
     : kind_(kind),

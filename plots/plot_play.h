@@ -11,6 +11,17 @@
 
 namespace plots {
 
+// The time between frames on a display of `refreshRate` frames a second
+// (none known: 60).
+double FrameIntervalMs(double refreshRate);
+
+// How long after `nowMs` the next frame is due, when the frame now shown
+// started at `startedMs` and frames are due every `intervalMs` from the
+// play's start: at the first due time after that start, so that the time a
+// frame takes is not added to the interval; at once when the frame took
+// longer. Never before its time: the delay is rounded up.
+int NextFrameDelayMs(double startedMs, double nowMs, double intervalMs);
+
 class PlotPlay {
  public:
   // How long a play takes, from 0 to the field's value.

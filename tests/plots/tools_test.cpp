@@ -102,6 +102,10 @@ class ToolsTest : public QObject {
   void LegendNamesWhatDiffers();
   void ReadingIsTheSeriesAtTheAbscissa_data();
   void ReadingIsTheSeriesAtTheAbscissa();
+  void NextFrameIsDueFromTheStartOfThisOne_data();
+  void NextFrameIsDueFromTheStartOfThisOne();
+  void PlayKeepsTheDisplaysRate_data();
+  void PlayKeepsTheDisplaysRate();
 };
 
 void ToolsTest::FramesAreStillPaints_data() {
@@ -326,6 +330,54 @@ void ToolsTest::ReadingIsTheSeriesAtTheAbscissa() {
   }();
   QVERIFY_THROWS_EXCEPTION(fpu::FloatError, plots::ReadCurve(kind, zeroL, 0.5));
   fpu::ClearFloatErrors();
+}
+
+// The next frame's delay counts from the start of the frame shown, on the
+// grid of the display's frames, never before its time.
+void ToolsTest::NextFrameIsDueFromTheStartOfThisOne_data() {
+  QTest::addColumn<double>("started");
+  QTest::addColumn<double>("now");
+  QTest::addColumn<double>("rate");
+  QTest::addColumn<int>("delay");
+  QTest::newRow("3 ms of work at 60 Hz") << 0.0 << 3.0 << 60.0 << 14;
+  QTest::newRow("a frame started late, on the grid") << 17.0 << 20.0 << 60.0 << 14;
+  QTest::newRow("work past the interval: at once") << 0.0 << 25.0 << 60.0 << 0;
+  QTest::newRow("due exactly now") << 0.0 << 1000.0 / 60 << 60.0 << 0;
+  QTest::newRow("3 ms at 144 Hz") << 0.0 << 3.0 << 144.0 << 4;
+  QTest::newRow("no rate known: 60 Hz") << 0.0 << 3.0 << 0.0 << 14;
+}
+
+void ToolsTest::NextFrameIsDueFromTheStartOfThisOne() {
+  QFETCH(double, started);
+  QFETCH(double, now);
+  QFETCH(double, rate);
+  QFETCH(int, delay);
+  QCOMPARE(plots::NextFrameDelayMs(started, now, plots::FrameIntervalMs(rate)), delay);
+}
+
+// A play of four seconds whose frames take 3 to 9 ms of work each, its
+// timer firing when it is due: a frame each 1/60 s, as many as the display
+// shows, where a timer started after each frame would give 41 to 55.
+void ToolsTest::PlayKeepsTheDisplaysRate_data() {
+  QTest::addColumn<double>("work");
+  QTest::newRow("3 ms") << 3.0;
+  QTest::newRow("6 ms") << 6.0;
+  QTest::newRow("9 ms") << 9.0;
+  QTest::newRow("3 to 9 ms") << -1.0;
+}
+
+void ToolsTest::PlayKeepsTheDisplaysRate() {
+  QFETCH(double, work);
+  const double interval = plots::FrameIntervalMs(60);
+  double now = 0;
+  int frames = 0;
+  while (now < plots::PlotPlay::DurationMs) {
+    const double started = now;
+    now += work > 0 ? work : 3 + frames % 7;
+    ++frames;
+    now += plots::NextFrameDelayMs(started, now, interval);
+  }
+  QVERIFY2(frames >= 239 && frames <= 241, qPrintable(QString::number(frames)));
 }
 
 QTEST_MAIN(ToolsTest)
