@@ -17,7 +17,6 @@ constexpr int GridLines = 10;
 
 // Offsets of the labels from the point they name.
 constexpr int ZeroDx = -8, ZeroDy = 4;
-constexpr int AxisNameDx = 6, AxisNameDy = -9;
 constexpr int TitleDx = -4, TitleDy = -20;
 constexpr int TickXDx = -9, TickXOneDx = -4, TickXDy = 4;
 constexpr int TickYDx = -25, TickYOneDx = -20, TickYDy = -8;
@@ -36,8 +35,7 @@ void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant) {
   canvas.SetPenStyle(canvas::PenStyle::psDot);
   canvas.SetPenColor(colors::clRed);
   canvas.TextOut(X0 + ZeroDx, Y0 + ZeroDy, tx::TickZero);
-  canvas.TextOut(X0 + FrameWidth + AxisNameDx, Y0 + AxisNameDy,
-                 profile ? tx::AxisProfile : tx::AxisHistory);
+  canvas.TextOut(AxisNameLeft, AxisNameTop, profile ? tx::AxisProfile : tx::AxisHistory);
   canvas.TextOut(X0 + TitleDx, Y0 - FrameHeight + TitleDy,
                  profile ? tx::TitleProfile : tx::TitleHistory);
 

@@ -12,6 +12,9 @@ inline constexpr int X0 = 40;   // left edge of the square, the vertical axis
 inline constexpr int Y0 = 520;  // bottom edge of the square, the horizontal axis
 inline constexpr int FrameWidth = 500;
 inline constexpr int FrameHeight = 500;
+// The axis name's top-left corner, right of the square's lower right corner.
+inline constexpr int AxisNameLeft = X0 + FrameWidth + 6;
+inline constexpr int AxisNameTop = Y0 - 9;
 
 enum class FrameVariant { Profile, History };
 

@@ -2,12 +2,15 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QString>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -53,14 +56,15 @@ QString RowValue(int row) {
   return QString::fromStdString(number_text::FormatReal(double(Y0 - row) / FrameHeight));
 }
 
-// A frame of a play at most this often: a slow machine shows fewer frames,
-// each at the time it is drawn, never a later end.
-constexpr int FrameIntervalMs = 15;
-// Where the reading's text stands from the point read.
-constexpr QPoint ReadingOffset{12, -28};
+// Between the description and the reading, and round the axis name.
+constexpr int ReadingGap = 6;
 constexpr int ReadingMarkArm = 4;
 
 QString Shown(double value) { return QString::fromStdString(number_text::FormatReal(value)); }
+
+double MillisecondsOf(const QElapsedTimer& clock) {
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
 
 QFont TimesNewRoman16() { return toolkit::MakeFont(QStringLiteral("Times New Roman"), 16); }
 QFont MsSansSerif11() { return toolkit::MakeFont(QStringLiteral("MS Sans Serif"), 11); }
@@ -110,22 +114,34 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
   // control to take them.
   setMouseTracking(true);
   playTimer_.setSingleShot(true);
+  playTimer_.setTimerType(Qt::PreciseTimer);
   connect(&playTimer_, &QTimer::timeout, this,
           [this] { toolkit::RunHandler([this] { PlayFrame(); }); });
 }
 
 // Brought to the front, the window shows the texts of the moment, as it does
 // when it is shown.
-void PlotForm::FormActivate() { update(); }
+void PlotForm::FormActivate() { PaintAgain(); }
+
+// Shown, or brought to the front: the next paint reads the fields.
+void PlotForm::PaintAgain() {
+  readFields_ = true;
+  update();
+}
 
 void PlotForm::FormPaint() {
   // A play draws its frames itself.
-  if (Playing()) {
+  const bool read = std::exchange(readFields_, false);
+  if (Playing() || !read) {
     SetPicture();
+    UpdateItems();
     return;
   }
   const PaintOutcome outcome = plot_.Paint(Fields());
+  // A reading is of the curve shown.
+  if (outcome.drawn && readingColumn_) Read(*readingColumn_);
   SetPicture();
+  UpdateItems();
   // The kept picture has the description it had.
   if (outcome.drawn) {
     const QString about =
@@ -171,12 +187,17 @@ QString PlotForm::About() const {
 
 QString PlotForm::Kind() const { return QString::fromUtf8(KindName(kind_)); }
 
-void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
+// A disabled item's shortcut does nothing: the states follow every change.
+void PlotForm::UpdateItems() {
   const bool drawn = plot_.CurveDrawn();
-  KeepCurveItem->setEnabled(drawn && plot_.Kept().size() < MaxKeptCurves);
+  KeepCurveItem->setEnabled(drawn);
   ClearKeptItem->setEnabled(!plot_.Kept().empty());
   SaveDataItem->setEnabled(drawn);
   PlayItem->setEnabled(drawn || Playing());
+}
+
+void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
+  UpdateItems();
   toolkit::PopupMenu(
       *this, {SaveImageItem, CopyImageItem, KeepCurveItem, ClearKeptItem, SaveDataItem, PlayItem},
       event->globalPos());
@@ -223,11 +244,13 @@ QImage PlotForm::SavedPicture() const {
 
 void PlotForm::KeepCurveItemClick() {
   if (plot_.Keep()) ShowPicture();
+  UpdateItems();
 }
 
 void PlotForm::ClearKeptItemClick() {
   plot_.ClearKept();
   ShowPicture();
+  UpdateItems();
 }
 
 void PlotForm::SaveDataItemClick() {
@@ -262,6 +285,7 @@ void PlotForm::StartPlay() {
   play_ = std::make_unique<PlotPlay>(kind_, plot_.Curve().inputs);
   playTexts_ = ReadTexts();
   PlayItem->setChecked(true);
+  UpdateItems();
   playClock_.start();
   PlayFrame();
 }
@@ -272,8 +296,11 @@ void PlotForm::StopPlay() {
   if (!play_) return;
   play_.reset();
   plot_.EndFrames();
-  // The still picture and its description again.
-  update();
+  // The still picture and its description again, as the window holds them.
+  if (plot_.CurveDrawn()) Label1->SetCaption(QString::fromStdString(plot_.StillDescription()));
+  if (readingColumn_) Read(*readingColumn_);
+  ShowPicture();
+  UpdateItems();
 }
 
 void PlotForm::PlayFrame() {
@@ -282,7 +309,8 @@ void PlotForm::PlayFrame() {
     StopPlay();
     return;
   }
-  const double fraction = static_cast<double>(playClock_.elapsed()) / PlotPlay::DurationMs;
+  const double started = MillisecondsOf(playClock_);
+  const double fraction = started / PlotPlay::DurationMs;
   const PaintOutcome outcome = plot_.PaintFrame(*play_, play_->ValueAt(fraction));
   ++framesShown_;
   ShowPicture();
@@ -298,16 +326,23 @@ void PlotForm::PlayFrame() {
     StopPlay();
     return;
   }
-  playTimer_.start(FrameIntervalMs);
+  // Frames at the display's rate, each timed from its start; a frame is
+  // never queued behind another, and a slow one only makes the next later.
+  const double interval = FrameIntervalMs(screen() ? screen()->refreshRate() : 0);
+  playTimer_.start(NextFrameDelayMs(started, MillisecondsOf(playClock_), interval));
 }
 
 void PlotForm::ShowReading(int column) {
+  Read(column);
+  ShowPicture();
+}
+
+void PlotForm::Read(int column) {
   column = std::clamp(column, X0, X0 + FrameWidth);
   readingColumn_ = column;
   readingPoint_.reset();
   if (!plot_.CurveDrawn()) {
     ReadingLabel->hide();
-    ShowPicture();
     return;
   }
   const main_window::Inputs& in = plot_.Curve().inputs;
@@ -328,15 +363,24 @@ void PlotForm::ShowReading(int column) {
   }
   readingPoint_ = point;
   ReadingLabel->SetCaption(text);
-  const QPoint at = QPoint(column, point ? point->y() : Y0 - FrameHeight / 2) + ReadingOffset;
-  ReadingLabel->move(std::clamp(at.x(), 0, std::max(0, width() - ReadingLabel->width())),
-                     std::clamp(at.y(), 0, std::max(0, height() - ReadingLabel->height())));
+  PlaceReading();
   ReadingLabel->show();
-  ReadingLabel->raise();
-  ShowPicture();
+}
+
+// Under the description, right of the square and its tick labels; where the
+// description leaves no room above the axis name, below the axis name.
+void PlotForm::PlaceReading() {
+  const QSize size = ReadingLabel->size();
+  const int left = std::max(AxisNameLeft, std::min(Label1->x(), width() - size.width()));
+  int top = Label1->geometry().bottom() + 1 + ReadingGap;
+  if (top + size.height() + ReadingGap > AxisNameTop) {
+    top = AxisNameTop + QFontMetrics(font()).height() + 1;
+  }
+  ReadingLabel->move(left, std::max(0, std::min(top, height() - size.height())));
 }
 
 void PlotForm::HideReading() {
+  if (!readingColumn_ && !ReadingLabel->isVisible()) return;
   readingColumn_.reset();
   readingPoint_.reset();
   ReadingLabel->hide();
@@ -364,6 +408,31 @@ void PlotForm::SetPicture() {
   painter.drawLine(p - QPoint(0, ReadingMarkArm), p + QPoint(0, ReadingMarkArm));
   painter.end();
   SetImage(marked);
+}
+
+// Shown, resized, restored or uncovered, the window is painted as the
+// system asks: from the fields.
+void PlotForm::showEvent(QShowEvent* event) {
+  readFields_ = true;
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
+  toolkit::Form::showEvent(event);
+}
+
+void PlotForm::resizeEvent(QResizeEvent* event) {
+  readFields_ = true;
+  toolkit::Form::resizeEvent(event);
+}
+
+void PlotForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) readFields_ = true;
+  toolkit::Form::changeEvent(event);
+}
+
+// Qt shows an uncovered window from its backing store, without a paint.
+bool PlotForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    PaintAgain();
+  return toolkit::Form::eventFilter(watched, event);
 }
 
 void PlotForm::hideEvent(QHideEvent* event) {

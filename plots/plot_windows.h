@@ -72,8 +72,13 @@ class PlotForm : public toolkit::Form {
 
   void FormActivate() override;
   void FormPaint() override;
+  void PaintAgain() override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -91,10 +96,18 @@ class PlotForm : public toolkit::Form {
   void PlayFrame();
   // The texts of the fields a paint of this window reads.
   std::vector<std::string> ReadTexts() const;
+  // The reading at pixel column `column` of the curve the window holds, and
+  // its mark; ShowReading shows it at once.
+  void Read(int column);
   void ShowReading(int column);
   void HideReading();
+  // Where the reading hides nothing the window draws: under the description.
+  void PlaceReading();
+  // The items, and so their shortcuts, as the window's state allows them.
+  void UpdateItems();
   // The picture, with the reading point marked when there is one: set for
-  // the paint under way, or shown by a paint to come.
+  // the paint under way, or shown by a paint to come, which then reads no
+  // field.
   void SetPicture();
   void ShowPicture();
   // What a saved file is proposed to be called: the curve and its t or x.
@@ -107,6 +120,11 @@ class PlotForm : public toolkit::Form {
   main_window::FieldSet& fields_;
   PlotKind kind_;
   PlotImage plot_;
+
+  // Whether the next paint reads the fields: only the paints the system
+  // asks for do (shown, resized, restored, uncovered) and the plot button's;
+  // what the study tools draw over the picture the window holds reads none.
+  bool readFields_ = true;
 
   std::unique_ptr<PlotPlay> play_;
   std::vector<std::string> playTexts_;

@@ -222,7 +222,7 @@ void Form::Show() {
   // Qt asks for the activation with the platform's token where it has one
   // (Wayland's activation protocol).
   activateWindow();
-  if (shown) update();
+  if (shown) PaintAgain();
   // weston 10, for one, neither raises nor activates a window on request.
   QTimer::singleShot(AttentionAfterMs, this, [this] {
     if (isVisible() && !isActiveWindow()) QApplication::alert(this);

@@ -55,6 +55,9 @@ class Form : public QWidget {
   // reported once the paint has finished, and not again while the following
   // paints fail with the same message.
   virtual void FormPaint() {}
+  // Asks for a paint as showing the window does: Show calls it for a window
+  // that is visible already.
+  virtual void PaintAgain() { update(); }
 
   // What paintEvent copies to the client area at (0, 0); shared, not copied.
   void SetImage(const QImage& image) { image_ = image; }

@@ -562,7 +562,7 @@ class MonkeyTest : public QObject {
     qInstallMessageHandler(qtHandler);
     const QString failure = failure_.value_or(QString());
     const std::string context = journal.Recent();
-    for (QWidget* plot : plots_) plot->removeEventFilter(this);
+    StopWatching();
     fixture_.Stop();
 
     qInfo(
@@ -581,15 +581,49 @@ class MonkeyTest : public QObject {
   }
 
  protected:
+  void StopWatching() {
+    for (QWidget* plot : plots_) plot->removeEventFilter(this);
+    for (const QPointer<QWindow>& handle : handles_)
+      if (handle) handle->removeEventFilter(this);
+  }
+
+  // A plot window reads the fields at the paints the system asks for (it
+  // is shown, resized, restored, uncovered or, not for the first time,
+  // activated) and at its plot button's; its other paints show the picture
+  // it holds.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      for (int plot = 0; plot < 4; ++plot) {
-        if (watched == plots_[plot]) {
+    for (int plot = 0; plot < 4; ++plot) {
+      if (watched == handles_[plot] && event->type() == QEvent::Expose &&
+          handles_[plot]->isExposed()) {
+        readDue_[plot] = true;
+      }
+      if (watched != plots_[plot]) continue;
+      switch (event->type()) {
+        case QEvent::Show:
+          if (QWindow* window = plots_[plot]->windowHandle()) {
+            window->installEventFilter(this);
+            handles_[plot] = window;
+          }
+          readDue_[plot] = true;
+          break;
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+          readDue_[plot] = true;
+          break;
+        case QEvent::ActivationChange:
+          if (plots_[plot]->isActiveWindow() && std::exchange(activatedBefore_[plot], true))
+            readDue_[plot] = true;
+          break;
+        case QEvent::Paint: {
           ++paints_;
-          journal.Add(std::string("    paint ") + PlotNames[plot]);
-          if (std::find(painted_.begin(), painted_.end(), plot) == painted_.end())
-            painted_.push_back(plot);
+          const bool reads = std::exchange(readDue_[plot], false);
+          journal.Add(std::string(reads ? "    paint " : "    redraw ") + PlotNames[plot]);
+          std::vector<int>& list = reads ? painted_ : redrawn_;
+          if (std::find(list.begin(), list.end(), plot) == list.end()) list.push_back(plot);
+          break;
         }
+        default:
+          break;
       }
     }
     return false;
@@ -1069,6 +1103,11 @@ class MonkeyTest : public QObject {
     const Expected expected = Expect(event, before);
     reports_.clear();
     painted_.clear();
+    redrawn_.clear();
+    // Its button, or a Show, asks a visible plot window for a paint of the
+    // fields.
+    const int shownAgain = event.act == Act::ActivatePlot ? event.target : expected.shown;
+    if (shownAgain >= 0 && before.plotVisible[shownAgain]) readDue_[shownAgain] = true;
     dialogSeen_ = false;
     try {
       Run(event);
@@ -1301,6 +1340,14 @@ class MonkeyTest : public QObject {
         if (reading.clampedX) x.fields[Index(Control::Edit6)] = *reading.clampedX;
       }
     }
+    for (int plot : redrawn_) {
+      const bool read = std::find(painted_.begin(), painted_.end(), plot) != painted_.end();
+      if (!read && !before.plotPlaying[plot] && !after.plotPlaying[plot] &&
+          after.plotLabel[plot] != before.plotLabel[plot]) {
+        return Fail(QStringLiteral("%1 changed its description at a paint that read no field")
+                        .arg(PlotNames[plot]));
+      }
+    }
     if (next < reports_.size()) {
       return Fail(QStringLiteral("a report no action caused: %1")
                       .arg(Visible(reports_.mid(next).join(" | "))));
@@ -1405,6 +1452,10 @@ class MonkeyTest : public QObject {
   int index_ = 0;
   QStringList reports_;
   std::vector<int> painted_;
+  std::vector<int> redrawn_;
+  std::array<bool, 4> readDue_{};
+  std::array<QPointer<QWindow>, 4> handles_{};
+  std::array<bool, 4> activatedBefore_{};
   bool dialogSeen_ = false;
   int smallerN_ = 0;
   int mend_ = -1;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
 #include "literal/literal.h"
+#include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
@@ -36,6 +38,7 @@
 #include "platform/toolkit/files.h"
 #include "plots/plot_data.h"
 #include "plots/plot_paint.h"
+#include "plots/plot_picture.h"
 #include "tests/toolkit/toolkit_test.h"
 
 using fpu::ext;
@@ -48,6 +51,7 @@ namespace {
 enum class Window { Form2, Form3, Form4, Form5 };
 
 bool Finite(Window window) { return window == Window::Form4 || window == Window::Form5; }
+const char* const PlotNames[] = {"Form2", "Form3", "Form4", "Form5"};
 bool Profile(Window window) { return window == Window::Form2 || window == Window::Form4; }
 
 constexpr QRgb Black = 0xFF000000;
@@ -169,12 +173,40 @@ bool ClickMenuItem(QWidget& window, int index, QStringList& items) {
   return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
 }
 
+// Opens the window's context menu and closes it without choosing.
+bool OpenAndCloseMenu(QWidget& window) {
+  const QPoint at(300, 300);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
+  QApplication::sendEvent(&window, &request);
+  if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                       5000))
+    return false;
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000);
+}
+
+// Pixels of the picture in `colour`.
+int Count(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
+  return n;
+}
+
 // The pointer moved over the window with no button down, as the window
 // system tells it.
 void MovePointer(QWidget& window, QPoint at) {
   QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(&window, &move);
+}
+
+// The window system asks for the window's paint, as when it is uncovered.
+void Uncover(QWidget& window) {
+  QWindow* handle = window.windowHandle();
+  if (!handle) return;
+  QExposeEvent expose(QRegion(QRect(QPoint(), handle->size())));
+  QCoreApplication::sendEvent(handle, &expose);
 }
 
 class PaintCounter : public QObject {
@@ -287,7 +319,7 @@ class Program {
     reports.append({box.windowTitle(), box.text(), painting});
     // A real box uncovers the window behind it when it closes.
     for (PlotForm* plot : Plots()) {
-      if (plot->isVisible()) plot->update();
+      if (plot->isVisible()) Uncover(*plot);
     }
   }
 
@@ -422,7 +454,7 @@ class PlotWindowsTest : public QObject {
     PaintCounter counter(plot);
     for (int again = 1; again <= 2; ++again) {
       QVERIFY(program_.Retype("Edit6", typed));
-      plot.repaint();
+      Uncover(plot);
       Settle();
       QVERIFY(counter.paints >= again);
       QVERIFY2(form1.Edit6->text() == shown,
@@ -481,7 +513,7 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(Framed(Picture(plot)), framed);
 
     const std::vector<std::pair<const char*, std::function<void()>>> repaints{
-        {"repaint", [&] { plot.repaint(); }},
+        {"uncovered", [&] { Uncover(plot); }},
         {"hide and show",
          [&] {
            plot.hide();
@@ -499,17 +531,17 @@ class PlotWindowsTest : public QObject {
     }
 
     QVERIFY(program_.Retype(field, changed));
-    plot.repaint();
+    Uncover(plot);
     Settle();
     QCOMPARE(reports.size(), 2);
     QCOMPARE(reports[1].text, error);
     QVERIFY(!reports[1].duringPaint);
-    plot.repaint();
+    Uncover(plot);
     Settle();
     QCOMPARE(reports.size(), 2);
 
     for (const QString& edit : bad.keys()) QVERIFY(program_.Retype(edit, good.value(edit)));
-    plot.repaint();
+    Uncover(plot);
     QVERIFY(!plot.Label1->Caption().isEmpty());
     const QString description = plot.Label1->Caption();
     QTest::mouseClick(program_.Form1().Button1, Qt::LeftButton);
@@ -521,7 +553,7 @@ class PlotWindowsTest : public QObject {
     for (auto edit = bad.begin(); edit != bad.end(); ++edit) {
       QVERIFY(program_.Retype(edit.key(), edit.value()));
     }
-    plot.repaint();
+    Uncover(plot);
     Settle();
     QCOMPARE(reports.size(), 3);
     QCOMPARE(reports[2].text, error);
@@ -552,9 +584,9 @@ class PlotWindowsTest : public QObject {
     QTest::mouseClick(program_.Form1().findChild<toolkit::Button*>(button), Qt::LeftButton);
     Settle();
     QCOMPARE(program_.reports.size(), 0);
-    plot.repaint();
+    Uncover(plot);
     Settle();
-    plot.repaint();
+    Uncover(plot);
     Settle();
     QCOMPARE(program_.reports.size(), 1);
     QCOMPARE(program_.reports[0].text, error);
@@ -570,12 +602,12 @@ class PlotWindowsTest : public QObject {
     PlotForm& plot = program_.Plot(Window::Form2);
     Settle();
     PaintCounter counter(plot);
-    plot.repaint();
+    Uncover(plot);
     Settle();
     QCOMPARE(counter.paints, 1);
 
     QVERIFY(program_.Retype("Edit7", "0,2"));
-    plot.repaint();
+    Uncover(plot);
     Settle();
     QVERIFY(plot.Label1->Caption().endsWith("t=0,2"));
     QCOMPARE(counter.paints, 3);
@@ -738,7 +770,7 @@ class PlotWindowsTest : public QObject {
         QString("Не удалось сохранить изображение в файл '%1': папка не найдена.").arg(missing));
     QVERIFY(!QFileInfo::exists(folder.filePath("missing")));
 
-    plot.repaint();
+    Uncover(plot);
     Settle();
     QCOMPARE(program_.reports.size(), 1);
     QCOMPARE(plot.Label1->Caption(), description);
@@ -863,11 +895,8 @@ class PlotWindowsTest : public QObject {
     QVERIFY(!plot.PlayItem->isChecked());
     if (stop == "close") return;
     QTest::qWait(60);
-    if (stop == "field") {
-      // The still paint of the new texts.
-      QVERIFY(QTest::qWaitFor([&] { return plot.Label1->Caption().contains("b=2"); }, 5000));
-      return;
-    }
+    // The still picture the window holds: a field changed is read at the
+    // next show, as after any change.
     QVERIFY(QTest::qWaitFor([&] { return plot.Label1->Caption() == still; }, 5000));
     QCOMPARE(plot.Picture(), picture);
     QVERIFY2(program_.reports.isEmpty(), qPrintable(program_.reports.value(0).text));
@@ -961,6 +990,189 @@ class PlotWindowsTest : public QObject {
     // The picture the window saves has no mark of the reading; the window
     // shows it.
     QVERIFY(LeftOfLabel1(Picture(plot)) != LeftOfLabel1(plot.Picture()));
+  }
+
+  // What the study tools do draws over the picture the window holds and
+  // reads no field: with t changed or emptied in the main window, the
+  // pointer, the keys and the kept curves leave the curve, its description
+  // and the window's state as they were, and report nothing; the plot
+  // button then reads the fields.
+  void studyToolsReadNoField_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("t");
+    QTest::addColumn<QString>("error");  // of the plot button's paint
+    for (const Window window : {Window::Form2, Window::Form3, Window::Form4, Window::Form5}) {
+      const char* name = PlotNames[int(window)];
+      QTest::addRow("%s, t changed", name) << window << "0,3" << QString();
+      QTest::addRow("%s, t emptied", name) << window << ""
+                                           << "'' is not a valid floating point value.";
+    }
+  }
+  void studyToolsReadNoField() {
+    QFETCH(Window, window);
+    QFETCH(QString, t);
+    QFETCH(QString, error);
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const auto kind = static_cast<plots::PlotKind>(static_cast<int>(window));
+    const main_window::Inputs shown = plots::ReadPlotInputs(kind, program_.Form1());
+    const QString description = plot.Label1->Caption();
+    const QString about = plot.accessibleDescription();
+    const QImage picture = plot.Picture().copy();
+
+    QVERIFY(program_.Retype("Edit7", t));
+    for (const int column : {215, 300, 470}) MovePointer(plot, QPoint(column, 300));
+    Settle();
+    QTest::keyClick(&plot, Qt::Key_Left);
+    QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    MovePointer(plot, QPoint(300, 300));
+    Settle();
+    QVERIFY2(program_.reports.isEmpty(), qPrintable(program_.reports.value(0).text));
+    QCOMPARE(plot.Label1->Caption(), description);
+    QCOMPARE(plot.accessibleDescription(), about);
+    QCOMPARE(plot.Picture(), picture);
+    QVERIFY(plot.ReadingLabel->isVisible());
+    const double u = plots::ReadingAbscissa(kind, shown, 300);
+    QVERIFY(plot.ReadingLabel->Caption().endsWith(
+        "n=" + QString::fromStdString(number_text::FormatReal(plots::ReadCurve(kind, shown, u)))));
+
+    QVERIFY(program_.Open(window));
+    Settle();
+    if (error.isEmpty()) {
+      QTRY_VERIFY(plot.Label1->Caption().split(QChar(u'\r')).contains("t=0,3"));
+      QVERIFY(plot.Picture() != picture);
+      QCOMPARE(program_.reports.size(), 0);
+    } else {
+      QTRY_COMPARE(program_.reports.size(), 1);
+      QCOMPARE(program_.reports[0].text, error);
+    }
+  }
+
+  // The items' shortcuts follow the window's state whenever it changes, not
+  // only when the menu opens.
+  void shortcutsFollowTheWindowsState_data() {
+    QTest::addColumn<QString>("order");
+    QTest::newRow("menu with none kept, one kept, Ctrl+Shift+K clears") << "clear";
+    QTest::newRow("eight kept, menu, cleared, Ctrl+K keeps") << "keep";
+    QTest::newRow("opened on an error, menu, a curve drawn, Ctrl+E saves") << "save";
+  }
+  void shortcutsFollowTheWindowsState() {
+    QFETCH(QString, order);
+    const Window window = Window::Form2;
+    PlotForm& plot = program_.Plot(window);
+    const QRgb firstKept = plots::KeptCurveColours[0];
+    if (order == "save") {
+      QVERIFY(program_.Enter(window, WorkedExample(window, {{"Edit7", ""}})));
+      QVERIFY(program_.Open(window));
+      QTRY_COMPARE(program_.reports.size(), 1);
+    } else {
+      QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    if (order == "keep") {
+      for (int k = 0; k < int(plots::MaxKeptCurves); ++k)
+        QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier);
+    }
+    QVERIFY(OpenAndCloseMenu(plot));
+
+    if (order == "clear") {
+      QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier);
+      QVERIFY(program_.Retype("Edit7", "0,4"));
+      QVERIFY(program_.Open(window));
+      QTRY_VERIFY(plot.Label1->Caption().endsWith("t=0,4"));
+      QVERIFY(Count(plot.Picture(), firstKept) > 100);
+      QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(Count(plot.Picture(), firstKept), 0);
+    }
+    if (order == "keep") {
+      QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(Count(plot.Picture(), firstKept), 0);
+      QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier);
+      QVERIFY(program_.Retype("Edit7", "0,4"));
+      QVERIFY(program_.Open(window));
+      QTRY_VERIFY(plot.Label1->Caption().endsWith("t=0,4"));
+      QVERIFY(Count(plot.Picture(), firstKept) > 100);
+    }
+    if (order == "save") {
+      QVERIFY(program_.Retype("Edit7", "0,1"));
+      QVERIFY(program_.Open(window));
+      QTRY_VERIFY(!plot.Label1->Caption().isEmpty());
+      QTemporaryDir folder;
+      program_.dialog.answer = folder.filePath("curve.csv");
+      QTest::keyClick(&plot, Qt::Key_E, Qt::ControlModifier);
+      Settle();
+      QCOMPARE(program_.dialog.asked, 1);
+      QVERIFY(QFileInfo::exists(program_.dialog.answer));
+    }
+  }
+
+  // The reading stands where it hides nothing the window draws: no pixel
+  // of the picture but its background, not the description, inside the
+  // window.
+  void readingHidesNothing_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<int>("kept");
+    for (const Window window : {Window::Form2, Window::Form3, Window::Form4, Window::Form5})
+      QTest::addRow("%s", PlotNames[int(window)]) << window << 0;
+    QTest::newRow("Form4, eight kept") << Window::Form4 << 8;
+  }
+  void readingHidesNothing() {
+    QFETCH(Window, window);
+    QFETCH(int, kept);
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    for (int k = 0; k < kept; ++k) {
+      QVERIFY(program_.Retype("Edit7", QString("0,%1").arg(k + 2)));
+      QVERIFY(program_.Open(window));
+      QTRY_VERIFY(plot.Label1->Caption().contains(QString("t=0,%1").arg(k + 2)));
+      QTest::keyClick(&plot, Qt::Key_K, Qt::ControlModifier);
+    }
+    for (const int column : {41, 290, 539}) {
+      MovePointer(plot, QPoint(column, 300));
+      Settle();
+      QVERIFY(plot.ReadingLabel->isVisible());
+      const QRect reading = plot.ReadingLabel->geometry();
+      QVERIFY2(plot.rect().contains(reading), qPrintable(QString::number(column)));
+      QVERIFY(!reading.intersects(plot.Label1->geometry()));
+      const QImage picture = plot.Picture();
+      for (int y = reading.top(); y <= reading.bottom(); ++y)
+        for (int x = reading.left(); x <= reading.right(); ++x)
+          QVERIFY2(picture.pixel(x, y) == colors::clBtnFace,
+                   qPrintable(QString("the reading hides %1,%2").arg(x).arg(y)));
+    }
+  }
+
+  // A reading is of the curve shown: when the curve changes it is read
+  // again, for screen readers too; without a curve it goes.
+  void readingFollowsTheCurve() {
+    const Window window = Window::Form3;
+    const auto kind = plots::PlotKind::HistoryInfiniteH;
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    QTest::keyClick(&plot, Qt::Key_Right);
+    const QString first = plot.ReadingLabel->Caption();
+    QVERIFY(program_.Retype("Edit7", "0,3"));
+    QVERIFY(program_.Open(window));
+    QTRY_VERIFY(plot.Label1->Caption().split(QChar(u'\r')).contains("t=0,3"));
+    const main_window::Inputs in = plots::ReadPlotInputs(kind, program_.Form1());
+    const double u = plots::ReadingAbscissa(kind, in, 290);
+    const QString expected =
+        QString("t=%1   n=%2")
+            .arg(QString::fromStdString(number_text::FormatReal(u)),
+                 QString::fromStdString(number_text::FormatReal(plots::ReadCurve(kind, in, u))));
+    QVERIFY(expected != first);
+    QCOMPARE(plot.ReadingLabel->Caption(), expected);
+    QCOMPARE(QAccessible::queryAccessibleInterface(plot.ReadingLabel)->text(QAccessible::Name),
+             expected);
+
+    QVERIFY(program_.Retype("Edit7", ""));
+    QVERIFY(program_.Open(window));
+    QTRY_COMPARE(program_.reports.size(), 1);
+    QVERIFY(!plot.ReadingLabel->isVisible());
   }
 
   // Ctrl+E writes the curves as CSV through the save dialog; a write that
