@@ -17,7 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QKeyEvent>
 
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
 #include "literal/literal.h"
@@ -591,6 +594,54 @@ void RegisterStudyTools() {
   }
 }
 
+// A whole play in its window, as Space starts it: the frames it shows in
+// a second, on the offscreen platform (no display's vertical sync).
+void RegisterPlayRate() {
+  const std::pair<const char*, int> windows[] = {{"form2", 0}, {"form5", 3}};
+  for (const auto& [name, index] : windows) {
+    benchmark::RegisterBenchmark(
+        (std::string("program/play_frames_per_second_") + name).c_str(),
+        [index = index](benchmark::State& state) {
+          const app::Forms forms = app::CreateForms();
+          toolkit::Application::Instance()->SetMainForm(*forms.Form1);
+          main_window::TForm1& form1 = *forms.Form1;
+          const bool finite = index >= 2;
+          if (finite) form1.Button4->click();
+          for (auto [edit, text] : {std::pair{form1.Edit1, "1"},
+                                    {form1.Edit3, "1"},
+                                    {form1.Edit4, "1"},
+                                    {form1.Edit6, "0.5"},
+                                    {form1.Edit7, "0.1"}})
+            edit->setText(QString::fromLatin1(text));
+          if (finite) form1.Edit2->setText(QStringLiteral("1"));
+          plots::PlotForm* plots[] = {forms.Form2.get(), forms.Form3.get(), forms.Form4.get(),
+                                      forms.Form5.get()};
+          plots::PlotForm& plot = *plots[index];
+          (index % 2 == 0 ? form1.Button2 : form1.Button3)->click();
+          QElapsedTimer shown;
+          shown.start();
+          while (plot.Label1->Caption().isEmpty() && shown.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+          double frames = 0, seconds = 0;
+          for (auto _ : state) {
+            const int before = plot.FramesShown();
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(&plot, &space);
+            QElapsedTimer clock;
+            clock.start();
+            while (plot.Playing() && clock.elapsed() < 10000)
+              QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            frames += plot.FramesShown() - before;
+            seconds += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+          }
+          state.counters["frames_per_second"] = frames / seconds;
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2)
+        ->UseRealTime();
+  }
+}
+
 void RegisterCommandLine(const CommandLineRun& run) {
   benchmark::RegisterBenchmark(
       ("process/" + run.key).c_str(),
@@ -680,6 +731,7 @@ int main(int argc, char** argv) {
   })->Unit(benchmark::kMicrosecond);
 
   RegisterStudyTools();
+  RegisterPlayRate();
 
   int benchArgc = static_cast<int>(args.size());
   benchmark::Initialize(&benchArgc, args.data());
