@@ -258,6 +258,8 @@ class Run {
       : request_(request), fields_(request), out_(out), err_(err), interrupted_(interrupted) {}
 
   int Compute() {
+    if (const auto failure = FieldFailure(main_window::ComputeFields(request_.finiteH)))
+      return Failed(*failure);
     InterruptibleRunner runner(interrupted_);
     main_window::EigenpairCache cache;
     const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
@@ -282,6 +284,7 @@ class Run {
                                                          : plots::PlotKind::ProfileInfiniteH)
                                      : (request_.finiteH ? plots::PlotKind::HistoryFiniteH
                                                          : plots::PlotKind::HistoryInfiniteH);
+    if (const auto failure = FieldFailure(plots::PlotFields(kind))) return Failed(*failure);
     std::string csv;
     bool stopped = false;
     std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
@@ -312,6 +315,22 @@ class Run {
   }
 
  private:
+  // The fields `read` as the command reads them, in its order, before it
+  // runs: the first that does not convert, or whose number overflows, is
+  // the command's error, and its name goes before the message. The errors
+  // of the computation name no field.
+  std::optional<std::string> FieldFailure(const std::vector<Control>& read) {
+    Control field = Control::Edit1;
+    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+      for (const Control f : read) {
+        field = f;
+        main_window::ReadInputs(fields_, &field, 1);
+      }
+    });
+    if (!failure) return std::nullopt;
+    return Format(tc::FieldFailed, NameOf(field), *failure);
+  }
+
   int Failed(const std::string& message) {
     err_ << Reported(message);
     return ExitFailed;

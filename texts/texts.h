@@ -271,6 +271,9 @@ inline constexpr char TableKindUnknown[] = "нет графика «%1»: нуж
 inline constexpr char OutputMissing[] = "после --output нужно имя файла";
 inline constexpr char OutputWithoutTable[] = "--output бывает только у --table";
 
+// An error of a field: %1 its name as given, %2 the error report's message.
+inline constexpr char FieldFailed[] = "%1: %2";
+
 // Standard output could not take the results (a full disk, a closed pipe).
 inline constexpr char WriteFailed[] = "Не удалось записать результат в стандартный вывод";
 }  // namespace command_line
