@@ -74,7 +74,7 @@ int CommandLine(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (app::IsCommandLine(args)) return CommandLine(args);
+  if (!app::OpensWindows(args)) return CommandLine(args);
 
   const bool catching = CatchEndSignals();
   toolkit::Application application(argc, argv);

@@ -59,24 +59,50 @@ class CommandLine : public ::testing::Test {
   void TearDown() override { number_text::SetDecimalSeparator('.'); }
 };
 
-TEST_F(CommandLine, IsChosenByItsCommandsOnly) {
+// The windows open for Qt's own options only, as Qt takes them: with one
+// dash or two, a value as the next argument whatever it looks like, joined
+// by "=" for the few that take it so. Anything else is the command line's.
+TEST_F(CommandLine, WindowsOpenForQtsOwnOptionsOnly) {
   const struct {
     Args args;
-    bool commandLine;
+    bool windows;
   } cases[] = {
-      {{}, false},
-      {{"-platform", "offscreen"}, false},
-      {{"--finite", "L=1"}, false},
+      {{}, true},
+      {{"-platform", "offscreen"}, true},
+      {{"--platform", "offscreen"}, true},
+      {{"-platform", ""}, true},
+      {{"-style", "fusion", "-reverse"}, true},
+      {{"-style", "-reverse"}, true},
+      {{"-style=fusion"}, true},
+      {{"--stylesheet=a.qss", "-widgetcount"}, true},
+      {{"-qmljsdebugger=port:1234"}, true},
+      {{"-qwindowgeometry", "400x300+0+0", "-qwindowtitle", "Диффузия"}, true},
+      {{"-display", ":1", "-nograb", "-name", "diffusion", "-visual", "33"}, true},
+      {{"-geometry", "100x100", "-title", "t", "-icon", "i", "-dograb"}, true},
+      {{"-session", "1234_5", "-testability", "-qdebug", "-qdevel"}, true},
+      {{"-plugin", "evdevtablet", "-platformpluginpath", "/opt", "-platformtheme", "gtk3"}, true},
+      {{"--compute"}, false},
+      {{"--table=history"}, false},
+      {{"-platform", "offscreen", "--help"}, false},
+      {{"--version"}, false},
       {{"--versions"}, false},
-      {{"--compute=1"}, false},
-      {{"--compute"}, true},
-      {{"--table", "profile"}, true},
-      {{"--table=history"}, true},
-      {{"-platform", "offscreen", "--help"}, true},
-      {{"--version"}, true},
+      {{"--comptue", "L=1"}, false},
+      {{"--bogus"}, false},
+      {{"-h"}, false},
+      {{"L=1"}, false},
+      {{"--finite", "L=1"}, false},
+      {{"offscreen"}, false},
+      {{"-platform"}, false},
+      {{"-platform", "offscreen", "-style"}, false},
+      {{"-platform=offscreen"}, false},
+      {{"-reverse=1"}, false},
+      {{"---reverse"}, false},
+      {{"-"}, false},
+      {{"--"}, false},
+      {{"-Platform", "offscreen"}, false},
+      {{"-platform", "offscreen", "--bogus"}, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(app::IsCommandLine(c.args), c.commandLine) << Joined(c.args);
+  for (const auto& c : cases) EXPECT_EQ(app::OpensWindows(c.args), c.windows) << Joined(c.args);
 }
 
 TEST_F(CommandLine, HelpAndVersionWhateverElseIsGiven) {
@@ -106,6 +132,16 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrong) {
     Args args;
     const char* reason;
   } cases[] = {
+      {{"--bogus"}, "непонятный аргумент «--bogus»"},
+      {{"-h"}, "непонятный аргумент «-h»"},
+      {{"--comptue", "L=1"}, "непонятный аргумент «--comptue»"},
+      {{"-platform", "offscreen", "--bogus"}, "непонятный аргумент «--bogus»"},
+      {{"-platform=offscreen"}, "непонятный аргумент «-platform=offscreen»"},
+      {{"report.txt"}, "непонятный аргумент «report.txt»"},
+      {{"-platform"}, "после -platform нужно значение"},
+      {{"-reverse", "--style"}, "после --style нужно значение"},
+      {{"L=1"}, "нужна одна команда: --compute или --table"},
+      {{"-platform", "offscreen", "L=1", "b=2"}, "нужна одна команда: --compute или --table"},
       {{"--compute", "--bogus"}, "непонятный аргумент «--bogus»"},
       {{"--compute", "L"}, "непонятный аргумент «L»"},
       {{"--compute", ""}, "непонятный аргумент «»"},
