@@ -276,6 +276,10 @@ inline constexpr char ValueMissing[] = "после %1 нужно значени�
 // An error of a field: %1 its name as given, %2 the error report's message.
 inline constexpr char FieldFailed[] = "%1: %2";
 
+// The windows were asked for, and Qt found no display to open them on.
+inline constexpr char NoDisplay[] =
+    "не найден дисплей для окон; --compute и --table работают без дисплея";
+
 // Standard output could not take the results (a full disk, a closed pipe).
 inline constexpr char WriteFailed[] = "Не удалось записать результат в стандартный вывод";
 }  // namespace command_line

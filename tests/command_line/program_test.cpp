@@ -1,8 +1,9 @@
 // The built program's command line as a script meets it: a fresh process
 // with no display and no Qt platform, its two streams, its exit status, the
-// locale's decimal separator, and Ctrl+C; an argument it does not know, and
-// Qt's own options, which open the windows. What it prints is compared with
-// the command line run in this process, which the other tests check.
+// locale's decimal separator, and Ctrl+C; an argument it does not know; and
+// Qt's own options, which open the windows, or without a display end in one
+// line. What it prints is compared with the command line run in this
+// process, which the other tests check.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "app/command_line.h"
 #include "app/qt_options.h"
 #include "platform/numerics/number_text.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -259,6 +261,32 @@ TEST(Program, QtsOptionsOpenTheWindows) {
     const Outcome o = Launched(args, launch);
     EXPECT_EQ(o.status, app::ExitDone) << Joined(args) << "\n" << o.err;
     EXPECT_EQ(o.out, "") << Joined(args);
+  }
+}
+
+// The windows asked for where Qt finds no display, none at all or none
+// where it is told to look: one line says so, in place of the lines of
+// Qt's failed start and its abort; status 1.
+TEST(Program, NoDisplayForTheWindowsIsOneLine) {
+  const struct {
+    Args args;
+    std::vector<std::string> environment;
+  } cases[] = {
+      {{}, {}},
+      {{"-style", "fusion"}, {}},
+      {{"-platform", "xcb"}, {}},
+      {{}, {"DISPLAY=:9999"}},
+      {{}, {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=/nonexistent/wayland-0"}},
+  };
+  const std::string line =
+      std::string(texts::Program) + ": " + texts::command_line::NoDisplay + "\n";
+  for (const auto& c : cases) {
+    Launch launch;
+    launch.environment = c.environment;
+    const Outcome o = Launched(c.args, launch);
+    EXPECT_EQ(o.status, app::ExitFailed) << Joined(c.args);
+    EXPECT_EQ(o.out, "") << Joined(c.args);
+    EXPECT_EQ(o.err, line) << Joined(c.args);
   }
 }
 
