@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/qt_options.h"
 #include "main_window/compute.h"
 #include "main_window/field_set.h"
 #include "main_window/term_sum.h"
@@ -64,6 +65,27 @@ std::string Format(const char* text, const std::string& a, const std::string& b)
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// How many arguments, from `argument` on, make one of Qt's options: 2 with
+// its value, 1 without, 0 when `argument` is none of them.
+std::size_t QtOptionLength(const std::string& argument) {
+  if (!StartsWith(argument, "-")) return 0;
+  const std::string option = argument.substr(StartsWith(argument, "--") ? 2 : 1);
+  const std::size_t equals = option.find('=');
+  for (const QtOption& qt : QtOptions) {
+    if (option == qt.name) return qt.value ? 2 : 1;
+    if (qt.joined && equals != std::string::npos && option.compare(0, equals, qt.name) == 0)
+      return 1;
+  }
+  return 0;
+}
+
+// Whether one of `args` is a command: the others are then its.
+bool HasCommand(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a == Compute || a == Table || StartsWith(a, "--table=");
+  });
+}
 
 // What the arguments ask for. Fields not in `given` keep the text the
 // window starts with.
@@ -152,7 +174,19 @@ void ReadArgument(const std::vector<std::string>& args, std::size_t& i, Request&
 
 Request Parse(const std::vector<std::string>& args) {
   Request request;
-  for (std::size_t i = 0; i < args.size(); ++i) ReadArgument(args, i, request);
+  // Without a command the arguments were meant for the windows: Qt's
+  // options are theirs, and what is wrong is among the others.
+  const bool windows = !HasCommand(args);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::size_t qt = windows ? QtOptionLength(args[i]) : 0;
+    if (qt == 0) {
+      ReadArgument(args, i, request);
+    } else if (i + qt > args.size()) {
+      throw UsageError(Format(tc::ValueMissing, args[i]));
+    } else {
+      i += qt - 1;
+    }
+  }
   if (request.command == Request::Command::None) throw UsageError(tc::TwoCommands);
   if (request.output && request.command != Request::Command::Table)
     throw UsageError(tc::OutputWithoutTable);
@@ -258,6 +292,8 @@ class Run {
       : request_(request), fields_(request), out_(out), err_(err), interrupted_(interrupted) {}
 
   int Compute() {
+    if (const auto failure = FieldFailure(main_window::ComputeFields(request_.finiteH)))
+      return Failed(*failure);
     InterruptibleRunner runner(interrupted_);
     main_window::EigenpairCache cache;
     const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
@@ -282,6 +318,7 @@ class Run {
                                                          : plots::PlotKind::ProfileInfiniteH)
                                      : (request_.finiteH ? plots::PlotKind::HistoryFiniteH
                                                          : plots::PlotKind::HistoryInfiniteH);
+    if (const auto failure = FieldFailure(plots::PlotFields(kind))) return Failed(*failure);
     std::string csv;
     bool stopped = false;
     std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
@@ -312,6 +349,22 @@ class Run {
   }
 
  private:
+  // The fields `read` as the command reads them, in its order, before it
+  // runs: the first that does not convert, or whose number overflows, is
+  // the command's error, and its name goes before the message. The errors
+  // of the computation name no field.
+  std::optional<std::string> FieldFailure(const std::vector<Control>& read) {
+    Control field = Control::Edit1;
+    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+      for (const Control f : read) {
+        field = f;
+        main_window::ReadInputs(fields_, &field, 1);
+      }
+    });
+    if (!failure) return std::nullopt;
+    return Format(tc::FieldFailed, NameOf(field), *failure);
+  }
+
   int Failed(const std::string& message) {
     err_ << Reported(message);
     return ExitFailed;
@@ -334,10 +387,13 @@ bool Holds(const std::vector<std::string>& args, const char* option) {
 
 }  // namespace
 
-bool IsCommandLine(const std::vector<std::string>& args) {
-  return std::any_of(args.begin(), args.end(), [](const std::string& a) {
-    return a == Compute || a == Table || StartsWith(a, "--table=") || a == Help || a == Version;
-  });
+bool OpensWindows(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size();) {
+    const std::size_t qt = QtOptionLength(args[i]);
+    if (qt == 0 || i + qt > args.size()) return false;
+    i += qt;
+  }
+  return true;
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -23,10 +23,11 @@ inline constexpr int ExitUsage = 2;
 // 128 + SIGINT, what a shell reports for a command Ctrl+C ended.
 inline constexpr int ExitInterrupted = 130;
 
-// Whether `args` (the arguments after the program's name) ask for the
-// command line: one of them is --compute, --table, --help or --version.
-// Otherwise the program opens its windows, with Qt's own options as ever.
-bool IsCommandLine(const std::vector<std::string>& args);
+// Whether the program opens its windows for `args` (the arguments after
+// its name): when they are none but Qt's own options (app/qt_options.h),
+// each with its value. Any other argument is the command line's, to run or
+// to refuse as a usage error.
+bool OpensWindows(const std::vector<std::string>& args);
 
 // Runs the command line of `args` and returns the exit status. Numbers are
 // read and written with the current decimal separator, as the windows do.

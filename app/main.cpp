@@ -1,30 +1,39 @@
 // The program: the five windows, the main one shown, until it closes; or,
 // asked by its arguments, the command line, decided before any application
-// object exists so that it needs no display.
+// object exists so that it needs no display. Without a display the windows
+// cannot open: Qt's fatal message of that start becomes one line saying so.
 //
 // A request to end from outside (SIGTERM at logout or from a service manager,
 // SIGINT, SIGHUP) closes the main window as the user would, so that a running
 // Compute is cancelled and the program returns 0 from its event loop. The
 // signal handler only writes a byte to a pipe; the event loop reads it.
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QString>
+#include <QtGlobal>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -70,14 +79,66 @@ int CommandLine(const std::vector<std::string>& args) {
   return app::RunCommandLine(args, std::cout, std::cerr, [] { return interrupted != 0; });
 }
 
+// Qt's messages while the application object is made are held back: a
+// start without any platform to open writes lines of its own and ends in a
+// fatal message, which becomes one line that there is no display. Once the
+// start has succeeded, they are written as Qt would have written them.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray file, function, category;
+  int line;
+  QString text;
+};
+
+std::mutex startMutex;
+bool starting = true;
+std::vector<HeldMessage> held;
+QtMessageHandler qtHandler = nullptr;
+
+const char* OrNull(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
+
+void OnStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  std::unique_lock<std::mutex> lock(startMutex);
+  if (starting && type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: %s\n", texts::Program, texts::command_line::NoDisplay);
+    std::_Exit(app::ExitFailed);
+  }
+  if (starting) {
+    held.push_back({type, QByteArray(context.file), QByteArray(context.function),
+                    QByteArray(context.category), context.line, text});
+    return;
+  }
+  lock.unlock();
+  qtHandler(type, context, text);
+}
+
+void HoldStartMessages() { qtHandler = qInstallMessageHandler(OnStartMessage); }
+
+void PassHeldMessages() {
+  std::vector<HeldMessage> messages;
+  {
+    const std::lock_guard<std::mutex> lock(startMutex);
+    starting = false;
+    messages = std::move(held);
+  }
+  for (const HeldMessage& m : messages) {
+    const QMessageLogContext context(OrNull(m.file), m.line, OrNull(m.function),
+                                     OrNull(m.category));
+    qtHandler(m.type, context, m.text);
+  }
+  qInstallMessageHandler(qtHandler);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (app::IsCommandLine(args)) return CommandLine(args);
+  if (!app::OpensWindows(args)) return CommandLine(args);
 
   const bool catching = CatchEndSignals();
+  HoldStartMessages();
   toolkit::Application application(argc, argv);
+  PassHeldMessages();
   // Matches the windows to the desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(DIFFUSION_APP_ID));
   QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(DIFFUSION_APP_ID)));

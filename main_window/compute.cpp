@@ -1,5 +1,7 @@
 #include "main_window/compute.h"
 
+#include <iterator>
+
 #include "engine/series.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
@@ -66,6 +68,11 @@ void Evaluate(bool finiteH, FieldSet& form, parallel::JobRunner& runner, Eigenpa
 }
 
 }  // namespace
+
+std::vector<Control> ComputeFields(bool finiteH) {
+  if (finiteH) return {std::begin(FiniteHFields), std::end(FiniteHFields)};
+  return {std::begin(InfiniteHFields), std::end(InfiniteHFields)};
+}
 
 void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
   Evaluate(false, form, runner, cache);

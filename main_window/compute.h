@@ -2,11 +2,17 @@
 
 // The Compute command: field texts in, result texts out.
 
+#include <vector>
+
 #include "main_window/field_set.h"
 #include "main_window/term_sum.h"
 #include "platform/parallel/parallel.h"
 
 namespace main_window {
+
+// The fields the command reads in each mode, in its order: the first that
+// does not convert is the error reported.
+std::vector<Control> ComputeFields(bool finiteH);
 
 // Both read every field before they write anything; after a clamp of x the
 // new text of Edit6 is written before the terms are summed, so an error in

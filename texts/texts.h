@@ -270,6 +270,15 @@ inline constexpr char TableKindMissing[] = "после --table нужен гра
 inline constexpr char TableKindUnknown[] = "нет графика «%1»: нужен profile или history";
 inline constexpr char OutputMissing[] = "после --output нужно имя файла";
 inline constexpr char OutputWithoutTable[] = "--output бывает только у --table";
+// One of Qt's options for the windows, last and without its value.
+inline constexpr char ValueMissing[] = "после %1 нужно значение";
+
+// An error of a field: %1 its name as given, %2 the error report's message.
+inline constexpr char FieldFailed[] = "%1: %2";
+
+// The windows were asked for, and Qt found no display to open them on.
+inline constexpr char NoDisplay[] =
+    "не найден дисплей для окон; --compute и --table работают без дисплея";
 
 // Standard output could not take the results (a full disk, a closed pipe).
 inline constexpr char WriteFailed[] = "Не удалось записать результат в стандартный вывод";

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QProgressBar>
@@ -27,11 +29,20 @@ int Share(const parallel::JobState& state) {
   return static_cast<int>(state.Done() * ProgressRunner::Steps / state.Total());
 }
 
-// So wide that a title bar shows the whole title beside its buttons, in
-// whatever font the title bar takes: the dialog's, with room to spare.
+// So wide that a title bar shows the whole title between its buttons. The
+// title bar is not ours: Qt's own decoration on Wayland draws the title in
+// the application's font at 14 pixels, centred on the whole width, and cuts
+// it off 88 pixels from the right edge where its three buttons begin; a
+// window manager's title bar on X11 is seldom larger. So the title is
+// measured in the larger of that font and the dialog's, and the buttons'
+// room is kept on both sides of it.
+constexpr int TitleBarPixels = 14;
+constexpr int TitleBarButtons = 96;
+
 int TitleWidth(const QWidget& dialog) {
-  const QFontMetrics metrics(dialog.font());
-  return metrics.horizontalAdvance(dialog.windowTitle()) + 8 * metrics.height();
+  QFont font = dialog.font();
+  if (QFontInfo(font).pixelSize() < TitleBarPixels) font.setPixelSize(TitleBarPixels);
+  return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + 2 * TitleBarButtons;
 }
 
 // While the dialog shows, the other windows take no input, as under a modal

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "literal/literal_plots.h"
+#include "main_window/compute.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
+#include "plots/plot_paint.h"
 #include "tests/support/csv_reader.h"
 #include "texts/texts.h"
 
@@ -57,24 +59,50 @@ class CommandLine : public ::testing::Test {
   void TearDown() override { number_text::SetDecimalSeparator('.'); }
 };
 
-TEST_F(CommandLine, IsChosenByItsCommandsOnly) {
+// The windows open for Qt's own options only, as Qt takes them: with one
+// dash or two, a value as the next argument whatever it looks like, joined
+// by "=" for the few that take it so. Anything else is the command line's.
+TEST_F(CommandLine, WindowsOpenForQtsOwnOptionsOnly) {
   const struct {
     Args args;
-    bool commandLine;
+    bool windows;
   } cases[] = {
-      {{}, false},
-      {{"-platform", "offscreen"}, false},
-      {{"--finite", "L=1"}, false},
+      {{}, true},
+      {{"-platform", "offscreen"}, true},
+      {{"--platform", "offscreen"}, true},
+      {{"-platform", ""}, true},
+      {{"-style", "fusion", "-reverse"}, true},
+      {{"-style", "-reverse"}, true},
+      {{"-style=fusion"}, true},
+      {{"--stylesheet=a.qss", "-widgetcount"}, true},
+      {{"-qmljsdebugger=port:1234"}, true},
+      {{"-qwindowgeometry", "400x300+0+0", "-qwindowtitle", "Диффузия"}, true},
+      {{"-display", ":1", "-nograb", "-name", "diffusion", "-visual", "33"}, true},
+      {{"-geometry", "100x100", "-title", "t", "-icon", "i", "-dograb"}, true},
+      {{"-session", "1234_5", "-testability", "-qdebug", "-qdevel"}, true},
+      {{"-plugin", "evdevtablet", "-platformpluginpath", "/opt", "-platformtheme", "gtk3"}, true},
+      {{"--compute"}, false},
+      {{"--table=history"}, false},
+      {{"-platform", "offscreen", "--help"}, false},
+      {{"--version"}, false},
       {{"--versions"}, false},
-      {{"--compute=1"}, false},
-      {{"--compute"}, true},
-      {{"--table", "profile"}, true},
-      {{"--table=history"}, true},
-      {{"-platform", "offscreen", "--help"}, true},
-      {{"--version"}, true},
+      {{"--comptue", "L=1"}, false},
+      {{"--bogus"}, false},
+      {{"-h"}, false},
+      {{"L=1"}, false},
+      {{"--finite", "L=1"}, false},
+      {{"offscreen"}, false},
+      {{"-platform"}, false},
+      {{"-platform", "offscreen", "-style"}, false},
+      {{"-platform=offscreen"}, false},
+      {{"-reverse=1"}, false},
+      {{"---reverse"}, false},
+      {{"-"}, false},
+      {{"--"}, false},
+      {{"-Platform", "offscreen"}, false},
+      {{"-platform", "offscreen", "--bogus"}, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(app::IsCommandLine(c.args), c.commandLine) << Joined(c.args);
+  for (const auto& c : cases) EXPECT_EQ(app::OpensWindows(c.args), c.windows) << Joined(c.args);
 }
 
 TEST_F(CommandLine, HelpAndVersionWhateverElseIsGiven) {
@@ -104,6 +132,16 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrong) {
     Args args;
     const char* reason;
   } cases[] = {
+      {{"--bogus"}, "непонятный аргумент «--bogus»"},
+      {{"-h"}, "непонятный аргумент «-h»"},
+      {{"--comptue", "L=1"}, "непонятный аргумент «--comptue»"},
+      {{"-platform", "offscreen", "--bogus"}, "непонятный аргумент «--bogus»"},
+      {{"-platform=offscreen"}, "непонятный аргумент «-platform=offscreen»"},
+      {{"report.txt"}, "непонятный аргумент «report.txt»"},
+      {{"-platform"}, "после -platform нужно значение"},
+      {{"-reverse", "--style"}, "после --style нужно значение"},
+      {{"L=1"}, "нужна одна команда: --compute или --table"},
+      {{"-platform", "offscreen", "L=1", "b=2"}, "нужна одна команда: --compute или --table"},
       {{"--compute", "--bogus"}, "непонятный аргумент «--bogus»"},
       {{"--compute", "L"}, "непонятный аргумент «L»"},
       {{"--compute", ""}, "непонятный аргумент «»"},
@@ -240,15 +278,16 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
-// The errors of a paint, as its window would report them; no data.
+// The errors of a paint, as its window would report them, a field's with
+// its name; no data.
 TEST_F(CommandLine, TableErrorsAreThePaintsErrors) {
   const struct {
     Args args;
     const char* message;
   } cases[] = {
-      {{"--table", "profile", "L=1", "b=1", "D=1"}, "'' is not a valid floating point value.\n"},
+      {{"--table", "profile", "L=1", "b=1", "D=1"}, "t: '' is not a valid floating point value.\n"},
       {{"--table", "history", "--finite", "L=1", "b=1", "D=1", "x=1", "t=1"},
-       "'' is not a valid floating point value.\n"},
+       "h: '' is not a valid floating point value.\n"},
       {{"--table", "profile", "L=1", "b=1", "D=1", "A0=0", "t=1"},
        "Invalid floating point operation.\n"},
       {{"--table", "profile", "L=0", "b=1", "D=1", "t=1"}, "Floating point division by zero.\n"},
@@ -262,6 +301,65 @@ TEST_F(CommandLine, TableErrorsAreThePaintsErrors) {
     EXPECT_EQ(o.status, app::ExitFailed) << Joined(c.args);
     EXPECT_EQ(o.out, "") << Joined(c.args);
     EXPECT_EQ(o.err, c.message) << Joined(c.args);
+  }
+}
+
+// An error of a field, a text that does not convert or a number beyond its
+// range, names the field before the error report's text: the first field
+// that fails in the order the command's window reads them, whatever fails
+// after it. Each command, each field it reads.
+TEST_F(CommandLine, AFieldsErrorNamesTheField) {
+  using main_window::Control;
+  using plots::PlotKind;
+  const struct {
+    Args command;
+    std::vector<Control> read;
+  } commands[] = {
+      {{"--compute"}, main_window::ComputeFields(false)},
+      {{"--compute", "--finite"}, main_window::ComputeFields(true)},
+      {{"--table", "profile"}, plots::PlotFields(PlotKind::ProfileInfiniteH)},
+      {{"--table", "history"}, plots::PlotFields(PlotKind::HistoryInfiniteH)},
+      {{"--table", "profile", "--finite"}, plots::PlotFields(PlotKind::ProfileFiniteH)},
+      {{"--table", "history", "--finite"}, plots::PlotFields(PlotKind::HistoryFiniteH)},
+  };
+  // By Control: the name, a good text, and bad ones with the message each gives.
+  const struct {
+    const char* name;
+    const char* good;
+    const char* notANumber;
+    const char* tooLarge;
+  } fields[] = {
+      {"L", "1", "1..5", "1e400"},   {"h", "1", "abc", "-1e999"},      {"b", "1", "", "1E309"},
+      {"D", "1", "1e", "1e400"},     {"A0", "1", "e5", "1e400"},       {"x", "0.5", "x", "1e400"},
+      {"t", "0.1", "0.1s", "1e400"}, {"N", "10", "1.5", "2147483648"},
+  };
+  const auto message = [](Control field, const std::string& text, bool tooLarge) {
+    if (field == Control::Edit8) return "'" + text + "' is not a valid integer value.";
+    if (tooLarge) return std::string("Floating point overflow.");
+    return "'" + text + "' is not a valid floating point value.";
+  };
+  for (const auto& c : commands) {
+    for (std::size_t first = 0; first < c.read.size(); ++first) {
+      for (const bool tooLarge : {false, true}) {
+        Args args = c.command;
+        for (std::size_t k = 0; k < c.read.size(); ++k) {
+          const auto& f = fields[static_cast<std::size_t>(c.read[k])];
+          args.push_back(std::string(f.name) + "=" +
+                         (k < first  ? f.good
+                          : tooLarge ? f.tooLarge
+                                     : f.notANumber));
+        }
+        const Control failing = c.read[first];
+        const auto& f = fields[static_cast<std::size_t>(failing)];
+        const Outcome o = RunArgs(args);
+        EXPECT_EQ(o.status, app::ExitFailed) << Joined(args);
+        EXPECT_EQ(o.out, "") << Joined(args);
+        EXPECT_EQ(o.err, std::string(f.name) + ": " +
+                             message(failing, tooLarge ? f.tooLarge : f.notANumber, tooLarge) +
+                             "\n")
+            << Joined(args);
+      }
+    }
   }
 }
 

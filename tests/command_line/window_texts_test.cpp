@@ -3,7 +3,8 @@
 // pressed for finite h, the fields typed (or pasted, where the keys could
 // not type the text), "Вычислить" clicked; the command line given the same
 // fields. Its standard output must be the two labels' texts, its standard
-// error the error report's text or the note that x was taken as L.
+// error the error report's text (after the field's name for an error of a
+// field) or the note that x was taken as L.
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -71,7 +72,8 @@ class WindowTextsTest : public QObject {
   void cleanup() { fixture_.Stop(); }
 
   // `message` is the error report's, empty when the labels are written;
-  // `clamped` that x was taken as L (Edit6 rewritten). An N of 2147483647
+  // `clamped` that x was taken as L (Edit6 rewritten); `errorField` the
+  // field an error is of, as the command line names it. An N of 2147483647
   // ends at once where its first term fails: with L = 0 the first
   // eigenvalue divides by zero, with h = 0 the first search fails.
   void sameTextsAsTheWindow_data() {
@@ -79,9 +81,11 @@ class WindowTextsTest : public QObject {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("clamped");
+    QTest::addColumn<QString>("errorField");
     const auto row = [](const char* name, bool finite, const QStringList& fields,
-                        const char* message = "", bool clamped = false) {
-      QTest::newRow(name) << finite << fields << QString::fromUtf8(message) << clamped;
+                        const char* message = "", bool clamped = false, const char* field = "") {
+      QTest::newRow(name) << finite << fields << QString::fromUtf8(message) << clamped
+                          << QString::fromUtf8(field);
     };
     row("worked example", false, WorkedWith({}));
     row("worked example, commas typed", false, WorkedWith({"x=0,5", "t=0,1"}));
@@ -101,19 +105,20 @@ class WindowTextsTest : public QObject {
     row("finite h, N = 0", true, WorkedWith({"h=2", "N=0"}));
     row("finite h, N highest, invalid operation", true, WorkedWith({"h=0", "N=2147483647"}),
         "Invalid floating point operation.");
-    row("L not given", false, WorkedWith({"L~"}), "'' is not a valid floating point value.");
-    row("b given empty", false, WorkedWith({"b="}), "'' is not a valid floating point value.");
+    row("L not given", false, WorkedWith({"L~"}), "'' is not a valid floating point value.", false,
+        "L");
+    row("b given empty", false, WorkedWith({"b="}), "'' is not a valid floating point value.",
+        false, "b");
     row("D not a number, pasted", false, WorkedWith({"D=abc"}),
-        "'abc' is not a valid floating point value.");
-    row("h not given", true, WorkedWith({}), "'' is not a valid floating point value.");
+        "'abc' is not a valid floating point value.", false, "D");
+    row("h not given", true, WorkedWith({}), "'' is not a valid floating point value.", false, "h");
     row("N with a separator, pasted", false, WorkedWith({"N=1.5"}),
-        "'1.5' is not a valid integer value.");
+        "'1.5' is not a valid integer value.", false, "N");
     row("N beyond 32 bits", false, WorkedWith({"N=2147483648"}),
-        "'2147483648' is not a valid integer value.");
+        "'2147483648' is not a valid integer value.", false, "N");
     const std::string huge = "A0=1" + std::string(400, '0');
-    QTest::newRow("A0 beyond the double range")
-        << false << WorkedWith({huge.c_str()}) << QStringLiteral("Floating point overflow.")
-        << false;
+    row("A0 beyond the double range", false, WorkedWith({huge.c_str()}), "Floating point overflow.",
+        false, "A0");
     row("exp(-b*t) beyond the double range, pasted", false, WorkedWith({"b=-1000", "t=1"}),
         "Floating point overflow.");
   }
@@ -122,6 +127,7 @@ class WindowTextsTest : public QObject {
     QFETCH(QStringList, fields);
     QFETCH(QString, message);
     QFETCH(bool, clamped);
+    QFETCH(QString, errorField);
 
     TForm1& form = fixture_.Form1();
     if (finite) QTest::mouseClick(form.Button4, Qt::LeftButton);
@@ -144,7 +150,9 @@ class WindowTextsTest : public QObject {
     if (!message.isEmpty()) {
       QCOMPARE(status, app::ExitFailed);
       QCOMPARE(out.str(), std::string());
-      QCOMPARE(err.str(), message.toStdString() + '\n');
+      const QString named =
+          errorField.isEmpty() ? message : errorField + QStringLiteral(": ") + message;
+      QCOMPARE(err.str(), named.toStdString() + '\n');
       return;
     }
     QCOMPARE(status, app::ExitDone);

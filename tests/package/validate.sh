@@ -1,8 +1,10 @@
 #!/bin/sh
 # validate.sh DESKTOP_FILE_VALIDATE APPSTREAM_UTIL DESKTOP METAINFO ID VERSION
 # The desktop entry by desktop-file-validate, the AppStream metadata by
-# appstream-util validate-relax --nonet; fails on any error they report, and
-# when the metadata's id, launchable or newest release is not the program's.
+# appstream-util validate-relax --nonet; fails on any error they report, on
+# anything desktop-file-validate says at all (a hint too: a menu may then list
+# the program twice), and when the metadata's id, launchable or newest
+# release is not the program's.
 set -u
 desktop_validate=$1 appstream=$2 desktop=$3 metainfo=$4 id=$5 version=$6
 
@@ -18,8 +20,8 @@ failed=0
 if desktop_validate=$(tool "$desktop_validate" desktop-file-validate); then
   out=$("$desktop_validate" "$desktop" 2>&1); status=$?
   [ -n "$out" ] && printf '%s\n' "$out"
-  if [ "$status" -ne 0 ] || printf '%s\n' "$out" | grep -q 'error:'; then
-    echo "FAIL: desktop-file-validate reports errors in $desktop"
+  if [ "$status" -ne 0 ] || [ -n "$out" ]; then
+    echo "FAIL: desktop-file-validate reports errors, warnings or hints in $desktop"
     failed=1
   else
     echo "ok: $desktop"
