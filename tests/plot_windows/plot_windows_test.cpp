@@ -710,7 +710,7 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(saved.text("Title"), Caption(window));
     QCOMPARE(saved.text("Mode"), QString("Профиль концентрации n(x/L), h бесконечно"));
     const QMap<QString, QString> values{
-        {"L", "1"}, {"b", "1"}, {"D", "1"}, {"A0", "1"}, {"t", "0.10000000000000001"}};
+        {"L", "1"}, {"b", "1"}, {"D", "1"}, {"A0", "1"}, {"t", "0.1"}};
     for (auto field = values.begin(); field != values.end(); ++field)
       QCOMPARE(saved.text(field.key()), field.value());
     QCOMPARE(saved.text("x"), QString());
