@@ -10,6 +10,8 @@ inline constexpr char CR[] = "\r";
 // The program's name where it names itself: --version, the messages of the
 // command line, the records of a saved picture.
 inline constexpr char Program[] = "diffusion_calculator";
+// The language of these texts, as a saved picture's records name it.
+inline constexpr char Language[] = "ru";
 
 // The messages of the runtime's conversions and floating-point errors are
 // the runtime's own: platform/numerics/runtime_messages.h.

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <utility>
@@ -87,6 +89,46 @@ void Write(const QByteArray& bytes, const QString& path, const char* failed) {
   if (!file.commit()) Fail(failed, path, Refusal(file));
 }
 
+// CRC-32 as PNG has it (ISO 3309), a bit at a time: the records are a few
+// hundred bytes.
+quint32 Crc32(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFFU;
+  for (const char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
+  }
+  return ~crc;
+}
+
+QByteArray BigEndian(quint32 value) {
+  QByteArray bytes(4, '\0');
+  qToBigEndian(value, bytes.data());
+  return bytes;
+}
+
+QByteArray Chunk(const char* type, const QByteArray& data) {
+  const QByteArray typed = QByteArray(type, 4) + data;
+  return BigEndian(static_cast<quint32>(data.size())) + typed + BigEndian(Crc32(typed));
+}
+
+// A record of the picture: tEXt where its text is Latin-1, as every reader
+// takes it; else iTXt, uncompressed UTF-8 tagged with the language it is
+// in. Qt's writer tags it "UTF-8", which names no language, and cannot be
+// told otherwise.
+QByteArray TextChunk(const QString& key, const QString& text) {
+  const QByteArray keyword = key.left(79).toLatin1();
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; })) {
+    return Chunk("tEXt", keyword + '\0' + text.toLatin1());
+  }
+  // The keyword, no compression, the language, no translated keyword.
+  return Chunk("iTXt", keyword + QByteArray(3, '\0') + texts::Language + QByteArray(2, '\0') +
+                           text.toUtf8());
+}
+
+// A PNG's signature and its header chunk (IHDR, 13 bytes of data), which
+// come first; the records may follow at once.
+constexpr qsizetype AfterHeader = 8 + 4 + 4 + 13 + 4;
+
 }  // namespace
 
 SaveFileDialog SetSaveFileDialog(SaveFileDialog dialog) {
@@ -99,11 +141,20 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& na
 }
 
 void SaveImage(const QImage& image, const QString& path) {
+  // Qt writes the pixels alone, the records are written here.
+  QImage pixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                image.format());
+  pixels.setColorTable(image.colorTable());
+  pixels.setDotsPerMeterX(image.dotsPerMeterX());
+  pixels.setDotsPerMeterY(image.dotsPerMeterY());
+  QByteArray records;
+  for (const QString& key : image.textKeys()) records += TextChunk(key, image.text(key));
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (!writer.write(image)) Fail(texts::errors::SaveImageFailed, path, writer.errorString());
+  if (!writer.write(pixels)) Fail(texts::errors::SaveImageFailed, path, writer.errorString());
+  png.insert(AfterHeader, records);
   Write(png, path, texts::errors::SaveImageFailed);
 }
 

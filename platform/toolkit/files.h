@@ -22,10 +22,11 @@ SaveFileDialog SetSaveFileDialog(SaveFileDialog dialog);
 QString GetSaveFileName(QWidget* parent, const QString& title, const QString& name,
                         const QString& filter);
 
-// Writes `image` to `path` as PNG. The file is replaced only once the whole
-// image is written; a failure throws with its reason, in Russian for a
-// missing folder, no write access or a full disk, else in the system's
-// words, and leaves the file as it was.
+// Writes `image` to `path` as PNG, its texts as records (tEXt where they
+// are Latin-1, else iTXt in UTF-8 tagged with the texts' language). The
+// file is replaced only once the whole image is written; a failure throws
+// with its reason, in Russian for a missing folder, no write access or a
+// full disk, else in the system's words, and leaves the file as it was.
 void SaveImage(const QImage& image, const QString& path);
 
 // The same for `bytes`, written as they are.

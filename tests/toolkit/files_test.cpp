@@ -21,11 +21,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/files.h"
@@ -77,6 +80,35 @@ QString Message(Saved what, const QString& path, const QString& reason) {
 QByteArray Contents(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A text chunk of a PNG file: its type (tEXt, zTXt or iTXt), keyword and,
+// for iTXt, whether it is compressed and its language tag.
+struct TextChunk {
+  QByteArray type;
+  QString keyword;
+  bool compressed = false;
+  QByteArray language;
+};
+
+// The text chunks of `png`, in their order.
+QList<TextChunk> TextChunks(const QByteArray& png) {
+  QList<TextChunk> chunks;
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(png.constData() + at));
+    const QByteArray type = png.mid(at + 4, 4);
+    const QByteArray data = png.mid(at + 8, length);
+    at += 12 + length;
+    if (type != "tEXt" && type != "zTXt" && type != "iTXt") continue;
+    const qsizetype end = data.indexOf('\0');
+    TextChunk chunk{type, QString::fromLatin1(data.left(end)), false, {}};
+    if (type == "iTXt") {
+      chunk.compressed = data.at(end + 1) != 0;
+      chunk.language = data.mid(end + 3, data.indexOf('\0', end + 3) - (end + 3));
+    }
+    chunks << chunk;
+  }
+  return chunks;
 }
 
 bool Writable(const QString& folder) {
@@ -143,6 +175,41 @@ class FilesTest : public QObject {
       QCOMPARE(Contents(path), Bytes());
     }
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"curve"});
+  }
+
+  // A picture's texts are records: tEXt where they are Latin-1, else iTXt
+  // tagged with the language they are in, uncompressed (Qt compresses a
+  // long one); one chunk each, and each reads back as it was (the reader
+  // drops a text chunk whose CRC is wrong).
+  void imageTextsAreRecords() {
+    const QString title = QStringLiteral(
+        "Зависимость концентрации диффундирующего вещества от расстояния до непроницаемой границы");
+    const QList<std::pair<QString, QString>> texts{{"Software", "diffusion_calculator 1.0.0"},
+                                                   {"t", "0.1"},
+                                                   {"Latin-1", QStringLiteral("café")},
+                                                   {"Mode", QStringLiteral("Профиль, h = 1")},
+                                                   {"Title", title}};
+    QImage image = Noise();
+    for (const auto& [key, text] : texts) image.setText(key, text);
+    const QString path = Path("curve.png");
+    QCOMPARE(Thrown([&] { toolkit::SaveImage(image, path); }), QString());
+
+    const QList<TextChunk> chunks = TextChunks(Contents(path));
+    QCOMPARE(chunks.size(), texts.size());
+    QImage saved;
+    QVERIFY(saved.load(path, "PNG"));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), Noise());
+    for (const auto& [key, text] : texts) {
+      const auto chunk =
+          std::find_if(chunks.begin(), chunks.end(),
+                       [&key = key](const TextChunk& c) { return c.keyword == key; });
+      QVERIFY2(chunk != chunks.end(), qPrintable(key));
+      const bool latin1 = key != "Mode" && key != "Title";
+      QCOMPARE(chunk->type, QByteArray(latin1 ? "tEXt" : "iTXt"));
+      QCOMPARE(chunk->language, QByteArray(latin1 ? "" : "ru"));
+      QVERIFY(!chunk->compressed);
+      QCOMPARE(saved.text(key), text);
+    }
   }
 
   // Each common failure named in Russian, the same for a picture and for
