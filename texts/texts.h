@@ -26,6 +26,8 @@ inline constexpr char SaveDataFailed[] = "Не удалось сохранить
 inline constexpr char NoSuchFolder[] = "папка не найдена";
 inline constexpr char NoWriteAccess[] = "нет доступа на запись";
 inline constexpr char DiskFull[] = "на диске нет места";
+// A FIFO (a named pipe) that no program has open for reading.
+inline constexpr char NoReader[] = "канал никто не читает";
 }  // namespace errors
 
 // The controls' own menus.

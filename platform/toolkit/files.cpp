@@ -1,5 +1,7 @@
 #include "platform/toolkit/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QBuffer>
 #include <QFile>
@@ -68,25 +70,76 @@ QString Refusal(const QSaveFile& file) {
   return file.errorString();
 }
 
-// Writes `bytes` to a temporary file beside `path`, which replaces the file
-// only once all of them are on the disk. They go to the descriptor itself
-// and are synced before the commit: a full disk shows in write or, where
-// the space is taken late, in fsync, with errno read there; the commit
-// would tell it by a text only. A failure throws `failed` with the reason.
-void Write(const QByteArray& bytes, const QString& path, const char* failed) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, Refusal(file));
-  const int descriptor = file.handle();
+// Writes all of `bytes` to `descriptor` and syncs them: 0, or the errno of
+// the call that failed. A full disk shows in write or, where the space is
+// taken late, in fsync.
+int WriteAll(int descriptor, const QByteArray& bytes) {
   for (qsizetype done = 0; done < bytes.size();) {
     const ssize_t written =
         ::write(descriptor, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) Fail(failed, path, Reason(errno));
+    if (written < 0) return errno;
     done += written;
   }
-  // A file system that cannot sync says EINVAL; it has lost nothing.
-  if (::fsync(descriptor) != 0 && errno != EINVAL) Fail(failed, path, Reason(errno));
+  // What cannot be synced (a FIFO, a terminal, some file systems) says
+  // EINVAL or EROFS; it has lost nothing.
+  if (::fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+// Writes `bytes` to a temporary file beside `path`, which replaces the file
+// only once all of them are on the disk; a link to it stays a link (its
+// file is replaced). They go to the descriptor itself: the commit would
+// tell a full disk by a text only. A failure throws `failed` with the
+// reason.
+void Replace(const QByteArray& bytes, const QString& path, const char* failed) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, Refusal(file));
+  if (const int error = WriteAll(file.handle(), bytes)) Fail(failed, path, Reason(error));
   if (!file.commit()) Fail(failed, path, Refusal(file));
+}
+
+// Writes `bytes` into the device or FIFO `path` names, as it is; false,
+// having written nothing, where it has become a regular file meanwhile.
+bool WriteInPlace(const QByteArray& bytes, const QString& path, const char* failed) {
+  const QByteArray name = QFile::encodeName(path);
+  // Not waiting in open: a FIFO that no one reads would hold the program
+  // for good, past the signals that end it.
+  int descriptor = -1;
+  do {
+    descriptor = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    const int error = errno;
+    struct stat target {};
+    const bool fifo = ::stat(name.constData(), &target) == 0 && S_ISFIFO(target.st_mode);
+    Fail(failed, path,
+         error == ENXIO && fifo ? QString::fromUtf8(texts::errors::NoReader) : Reason(error));
+  }
+  struct stat opened {};
+  if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    ::close(descriptor);
+    return false;
+  }
+  // The writes may wait, for a reader that is there.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  int error = flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+  if (error == 0) error = WriteAll(descriptor, bytes);
+  if (::close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) Fail(failed, path, Reason(error));
+  return true;
+}
+
+// What `path` names, through its links, is replaced when it is a regular
+// file or nothing yet; anything else (a device, a FIFO, standard output)
+// is written to as it is: replacing it would put a regular file there.
+void Write(const QByteArray& bytes, const QString& path, const char* failed) {
+  struct stat target {};
+  if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode) &&
+      !S_ISDIR(target.st_mode) && WriteInPlace(bytes, path, failed)) {
+    return;
+  }
+  Replace(bytes, path, failed);
 }
 
 // CRC-32 as PNG has it (ISO 3309), a bit at a time: the records are a few

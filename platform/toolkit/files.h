@@ -23,10 +23,12 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& na
                         const QString& filter);
 
 // Writes `image` to `path` as PNG, its texts as records (tEXt where they
-// are Latin-1, else iTXt in UTF-8 tagged with the texts' language). The
-// file is replaced only once the whole image is written; a failure throws
-// with its reason, in Russian for a missing folder, no write access or a
-// full disk, else in the system's words, and leaves the file as it was.
+// are Latin-1, else iTXt in UTF-8 tagged with the texts' language). A
+// regular file (or the one a link points to) is replaced only once the
+// whole image is written; a device or a FIFO is written to as it is, a
+// FIFO only while a program reads it. A failure throws with its reason, in
+// Russian for a missing folder, no write access, a full disk or a FIFO no
+// one reads, else in the system's words, and leaves a file as it was.
 void SaveImage(const QImage& image, const QString& path);
 
 // The same for `bytes`, written as they are.

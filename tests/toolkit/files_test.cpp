@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/toolkit/files.h"
+#include "tests/support/special_files.h"
 #include "tests/toolkit/toolkit_test.h"
 #include "texts/texts.h"
 
@@ -175,6 +176,73 @@ class FilesTest : public QObject {
       QCOMPARE(Contents(path), Bytes());
     }
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"curve"});
+  }
+
+  // What is no regular file is written to as it is and stays what it was:
+  // a FIFO that a program reads gets the bytes, a null device takes them, a
+  // full one says the disk is full, a FIFO no one reads says so at once. A
+  // link to a file stays the same link; the file is replaced.
+  void saveIntoWhatIsNoRegularFile_data() {
+    QTest::addColumn<Saved>("what");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");  // empty where it is saved
+    const QString full = QString::fromUtf8(texts::errors::DiskFull);
+    const QString noReader = QString::fromUtf8(texts::errors::NoReader);
+    for (const Saved what : {Saved::Image, Saved::Data}) {
+      const char* kind = what == Saved::Image ? "image" : "data";
+      const auto row = [&](const char* target, const QString& reason) {
+        QTest::addRow("%s, %s", kind, target) << what << QString(target) << reason;
+      };
+      row("FIFO read", QString());
+      row("FIFO no one reads", noReader);
+      row("null device", QString());
+      row("full device", full);
+      row("link to a file", QString());
+    }
+  }
+  void saveIntoWhatIsNoRegularFile() {
+    QFETCH(Saved, what);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    const QString path = Path("target");
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::unique_ptr<test_support::FifoReader> reader;
+    mode_t kind = S_IFIFO;
+    if (target == "FIFO read") {
+      reader = std::make_unique<test_support::FifoReader>(name);
+      QVERIFY(reader->Ready());
+    } else if (target == "FIFO no one reads") {
+      QCOMPARE(::mkfifo(name.c_str(), 0600), 0);
+    } else if (target.endsWith("device")) {
+      kind = S_IFCHR;
+      if (!test_support::MakeDevice(name, 1, target == "null device" ? 3 : 7))
+        QSKIP("this user may not make a device node in the temporary folder");
+    } else {
+      kind = S_IFLNK;
+      QVERIFY(WriteFile(Path("file"), "before"));
+      QCOMPARE(::symlink("file", name.c_str()), 0);
+    }
+
+    QCOMPARE(Save(what, path), reason.isEmpty() ? QString() : Message(what, path, reason));
+    QCOMPARE(test_support::KindOf(name), kind);
+    QByteArray written;
+    if (reader) written = QByteArray::fromStdString(reader->Stop());
+    if (kind == S_IFLNK) {
+      QCOMPARE(QFileInfo(path).symLinkTarget(), Path("file"));
+      written = Contents(path);
+    }
+    if (reader || kind == S_IFLNK) {
+      if (what == Saved::Image) {
+        QCOMPARE(QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGB32), Noise());
+      } else {
+        QCOMPARE(written, Bytes());
+      }
+    }
+    const QStringList left =
+        kind == S_IFLNK ? QStringList{"file", "target"} : QStringList{"target"};
+    QCOMPARE(QDir(folder_->path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             left);
   }
 
   // A picture's texts are records: tEXt where they are Latin-1, else iTXt
