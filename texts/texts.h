@@ -33,6 +33,12 @@ inline constexpr char NoReader[] = "канал никто не читает";
 // The controls' own menus.
 namespace toolkit {
 inline constexpr char Copy[] = "Копировать";
+
+// The file dialog's column of types, as Qt's Russian translation once had
+// it (%1 the extension).
+inline constexpr char FolderType[] = "Папка";
+inline constexpr char FileType[] = "Файл";
+inline constexpr char FileTypeOf[] = "Файл %1";
 }  // namespace toolkit
 
 namespace main_window {

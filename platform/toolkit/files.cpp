@@ -6,9 +6,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QImageWriter>
+#include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -22,11 +26,67 @@
 namespace toolkit {
 namespace {
 
+namespace tt = texts::toolkit;
+
+// Icons and types from names alone. Qt's own provider reads a file's
+// first bytes to tell its type, on the thread of the window: a file whose
+// read waits (/proc/kmsg) would hold the program for good.
+class NameIconProvider final : public QFileIconProvider {
+ public:
+  // A kind's icon from the theme, else the style's.
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isDir()) return icon(Folder);
+    const QMimeType type =
+        mimeTypes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    QIcon shown = QIcon::fromTheme(type.iconName());
+    if (shown.isNull()) shown = QIcon::fromTheme(type.genericIconName());
+    return shown.isNull() ? icon(File) : shown;
+  }
+  // Qt's own texts for these stay English in every language.
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QString::fromUtf8(tt::FolderType);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty()) return QString::fromUtf8(tt::FileType);
+    return QString::fromUtf8(tt::FileTypeOf).arg(suffix.toUpper());
+  }
+
+ private:
+  QMimeDatabase mimeTypes_;
+};
+
+// The extension a name filter names first: "png" for "Изображения PNG (*.png)".
+QString DefaultSuffix(const QString& filter) {
+  static const QRegularExpression pattern(QStringLiteral(R"(\*\.([^\s;()*]+))"));
+  return pattern.match(filter).captured(1);
+}
+
+// Qt's own dialog, in the program's language on every desktop (a
+// platform's, GTK's, speaks the desktop's), giving a name typed without an
+// extension the one of the chosen type: built here rather than by
+// QFileDialog::getSaveFileName, so that Qt's confirmation of a replace sees
+// the name with it.
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& name,
+                        const QString& filter) {
+  NameIconProvider provider;
+  const QFileInfo proposed(name);
+  QFileDialog dialog(parent, title, proposed.absolutePath(), filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Before the event loop runs: the folder's files are given their icons
+  // and types there.
+  dialog.setIconProvider(&provider);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(DefaultSuffix(dialog.selectedNameFilter()));
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog](const QString& chosen) { dialog.setDefaultSuffix(DefaultSuffix(chosen)); });
+  dialog.selectFile(proposed.fileName());
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
 SaveFileDialog& Dialog() {
-  static SaveFileDialog dialog = [](QWidget* parent, const QString& title, const QString& name,
-                                    const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, title, name, filter);
-  };
+  static SaveFileDialog dialog = AskSaveFileName;
   return dialog;
 }
 

@@ -12,9 +12,12 @@ class QWidget;
 
 namespace toolkit {
 
-// Asks for the name of the file to save to, offering `name`; empty when the
-// user cancels. The default is the standard QFileDialog::getSaveFileName;
-// tests replace it so as not to block. Returns the previous dialog.
+// Asks for the name of the file to save to, offering `name` (in its folder,
+// else the current one); empty when the user cancels. The default is Qt's
+// own file dialog in Russian on every desktop, which adds the extension of
+// the chosen type to a name typed without one and tells icons and types by
+// names alone; tests replace it so as not to block. Returns the previous
+// dialog.
 using SaveFileDialog = std::function<QString(QWidget* parent, const QString& title,
                                              const QString& name, const QString& filter)>;
 SaveFileDialog SetSaveFileDialog(SaveFileDialog dialog);
