@@ -34,11 +34,16 @@ inline constexpr char NoReader[] = "канал никто не читает";
 namespace toolkit {
 inline constexpr char Copy[] = "Копировать";
 
-// The file dialog's column of types, as Qt's Russian translation once had
-// it (%1 the extension).
+// The file dialog's columns of types and sizes, as Qt's Russian
+// translation once had them (%1 the extension or the number).
 inline constexpr char FolderType[] = "Папка";
 inline constexpr char FileType[] = "Файл";
 inline constexpr char FileTypeOf[] = "Файл %1";
+inline constexpr char SizeBytes[] = "%1 байт";
+inline constexpr char SizeKB[] = "%1 КБ";
+inline constexpr char SizeMB[] = "%1 МБ";
+inline constexpr char SizeGB[] = "%1 ГБ";
+inline constexpr char SizeTB[] = "%1 ТБ";
 }  // namespace toolkit
 
 namespace main_window {

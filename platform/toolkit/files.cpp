@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -55,6 +58,61 @@ class NameIconProvider final : public QFileIconProvider {
   QMimeDatabase mimeTypes_;
 };
 
+// A file's size as Qt's Russian translation wrote it (Qt's own text is
+// "KiB" in every language): whole bytes and kilobytes, megabytes to a
+// tenth, and so on, in steps of 1024.
+QString SizeText(qint64 bytes) {
+  const QLocale russian(QLocale::Russian);
+  constexpr qint64 Kilo = 1024;
+  const struct {
+    qint64 unit;
+    int decimals;
+    const char* text;
+  } units[] = {{Kilo * Kilo * Kilo * Kilo, 3, tt::SizeTB},
+               {Kilo * Kilo * Kilo, 2, tt::SizeGB},
+               {Kilo * Kilo, 1, tt::SizeMB}};
+  for (const auto& u : units) {
+    if (bytes >= u.unit) {
+      const double amount = static_cast<double>(bytes) / static_cast<double>(u.unit);
+      return QString::fromUtf8(u.text).arg(russian.toString(amount, 'f', u.decimals));
+    }
+  }
+  if (bytes >= Kilo) return QString::fromUtf8(tt::SizeKB).arg(russian.toString(bytes / Kilo));
+  return QString::fromUtf8(tt::SizeBytes).arg(russian.toString(bytes));
+}
+
+// The dialog's columns of sizes, types and dates in Russian: the types as
+// the provider names them (a folder the dialog passed through before the
+// provider was set keeps Qt's name), the dates as a Russian reads them.
+class RussianColumns final : public QIdentityProxyModel {
+ public:
+  RussianColumns(const QAbstractFileIconProvider& provider, QObject* parent)
+      : QIdentityProxyModel(parent), provider_(provider) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() == NameColumn) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QModelIndex file = mapToSource(index);
+    switch (index.column()) {
+      case SizeColumn:
+        return files->isDir(file) ? QString() : SizeText(files->size(file));
+      case TypeColumn:
+        return provider_.type(files->fileInfo(file));
+      case DateColumn:
+        return QLocale(QLocale::Russian).toString(files->lastModified(file), QLocale::ShortFormat);
+      default:
+        return QIdentityProxyModel::data(index, role);
+    }
+  }
+
+ private:
+  // QFileSystemModel's columns.
+  enum { NameColumn, SizeColumn, TypeColumn, DateColumn };
+  const QAbstractFileIconProvider& provider_;
+};
+
 // The extension a name filter names first: "png" for "Изображения PNG (*.png)".
 QString DefaultSuffix(const QString& filter) {
   static const QRegularExpression pattern(QStringLiteral(R"(\*\.([^\s;()*]+))"));
@@ -75,6 +133,7 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& na
   // Before the event loop runs: the folder's files are given their icons
   // and types there.
   dialog.setIconProvider(&provider);
+  dialog.setProxyModel(new RussianColumns(provider, &dialog));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(DefaultSuffix(dialog.selectedNameFilter()));
   QObject::connect(

@@ -14,12 +14,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <chrono>
 #include <csignal>
@@ -52,6 +55,16 @@ QModelIndex Folder(QFileDialog& dialog, const QString& folder) {
 int Rows(QFileDialog& dialog, const QString& folder) {
   const QModelIndex parent = Folder(dialog, folder);
   return parent.isValid() ? parent.model()->rowCount(parent) : -1;
+}
+
+// The row of `name` in `folder`.
+QModelIndex Row(QFileDialog& dialog, const QString& folder, const QString& name) {
+  const QModelIndex parent = Folder(dialog, folder);
+  for (int row = 0; row < Rows(dialog, folder); ++row) {
+    const QModelIndex index = parent.model()->index(row, 0, parent);
+    if (index.data().toString() == name) return index;
+  }
+  return {};
 }
 
 }  // namespace
@@ -109,6 +122,46 @@ class FileDialogTest : public QObject {
     QCOMPARE(chosen, Path(saved));
     QCOMPARE(!asked.isEmpty(), there);
     if (there) QVERIFY2(asked.contains(saved), qPrintable(asked));
+  }
+
+  // The columns of types and sizes in Russian, as the header and the
+  // dates, where Qt's own texts would be English: "Folder", "PNG image",
+  // "1.46 KiB".
+  void columnsAreRussian_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");  // -1: a folder
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("shownSize");
+    QTest::newRow("folder") << "sub" << qint64(-1) << "Папка"
+                            << "";
+    QTest::newRow("bytes") << "m0" << qint64(5) << "Файл"
+                           << "5 байт";
+    QTest::newRow("kilobytes") << "curve.png" << qint64(1500) << "Файл PNG"
+                               << "1 КБ";
+    QTest::newRow("megabytes") << "data.csv" << qint64(1572864) << "Файл CSV"
+                               << "1,5 МБ";
+  }
+  void columnsAreRussian() {
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QString, type);
+    QFETCH(QString, shownSize);
+    QVERIFY(size < 0 ? QDir(folder_->path()).mkdir(name) : WriteFile(Path(name), size));
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    Ask(AnyFile, [&](QFileDialog& dialog) {
+      QTRY_VERIFY(Row(dialog, folder_->path(), name).isValid());
+      const QModelIndex row = Row(dialog, folder_->path(), name);
+      QCOMPARE(row.siblingAtColumn(1).data().toString(), shownSize);
+      QCOMPARE(row.siblingAtColumn(2).data().toString(), type);
+      const QString date = row.siblingAtColumn(3).data().toString();
+      QVERIFY2(!date.isEmpty() && !latin.match(date).hasMatch(), qPrintable(date));
+      auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+      QVERIFY(view);
+      for (int column = 0; column < 4; ++column) {
+        const QString title = view->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(!latin.match(title).hasMatch(), qPrintable(title));
+      }
+    });
   }
 
   // A file whose open would wait (one under a write lease here, as
