@@ -4,8 +4,8 @@
 // spreadsheet: a CSV text (RFC 4180, UTF-8, CRLF between records). A header
 // names the plot and its boundary and every field value the paint read, in
 // its order; then a record names the columns, and one record a point gives
-// its abscissa and n. Every number is written so that it reads back to the
-// same double: 17 significant digits, "." as the decimal point.
+// its abscissa and n. Every number is the shortest text that reads back to
+// the same double, with "." as the decimal point.
 
 #include <string>
 #include <vector>

@@ -10,6 +10,8 @@ inline constexpr char CR[] = "\r";
 // The program's name where it names itself: --version, the messages of the
 // command line, the records of a saved picture.
 inline constexpr char Program[] = "diffusion_calculator";
+// The language of these texts, as a saved picture's records name it.
+inline constexpr char Language[] = "ru";
 
 // The messages of the runtime's conversions and floating-point errors are
 // the runtime's own: platform/numerics/runtime_messages.h.
@@ -24,11 +26,24 @@ inline constexpr char SaveDataFailed[] = "Не удалось сохранить
 inline constexpr char NoSuchFolder[] = "папка не найдена";
 inline constexpr char NoWriteAccess[] = "нет доступа на запись";
 inline constexpr char DiskFull[] = "на диске нет места";
+// A FIFO (a named pipe) that no program has open for reading.
+inline constexpr char NoReader[] = "канал никто не читает";
 }  // namespace errors
 
 // The controls' own menus.
 namespace toolkit {
 inline constexpr char Copy[] = "Копировать";
+
+// The file dialog's columns of types and sizes, as Qt's Russian
+// translation once had them (%1 the extension or the number).
+inline constexpr char FolderType[] = "Папка";
+inline constexpr char FileType[] = "Файл";
+inline constexpr char FileTypeOf[] = "Файл %1";
+inline constexpr char SizeBytes[] = "%1 байт";
+inline constexpr char SizeKB[] = "%1 КБ";
+inline constexpr char SizeMB[] = "%1 МБ";
+inline constexpr char SizeGB[] = "%1 ГБ";
+inline constexpr char SizeTB[] = "%1 ТБ";
 }  // namespace toolkit
 
 namespace main_window {

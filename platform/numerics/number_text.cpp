@@ -3,10 +3,12 @@
 #include <locale.h>
 #include <cerrno>
 #include <cfenv>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/runtime_messages.h"
@@ -181,11 +183,10 @@ std::string FormatReal(long double value) {
 std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
 
 std::string FormatRoundTrip(double value) {
-  char buffer[40];
-  const locale_t previous = uselocale(ClassicLocale());
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  uselocale(previous);
-  return buffer;
+  // The longest is "-2.2250738585072014e-308"; to_chars reads no locale.
+  char buffer[32];
+  const std::to_chars_result end = std::to_chars(std::begin(buffer), std::end(buffer), value);
+  return {std::begin(buffer), end.ptr};
 }
 
 }  // namespace number_text

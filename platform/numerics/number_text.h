@@ -34,9 +34,10 @@ std::string FormatReal(long double value);
 
 std::string FormatInteger(std::int64_t value);
 
-// The double in 17 significant digits with "." as the decimal point,
-// whatever the separator: the text reads back to the same double, in any
-// program. For data written out, not for what the windows show.
+// The shortest text that reads back to the same double, in any program:
+// "." as the decimal point whatever the separator, an exponent ("1e-05")
+// where that is shorter; 0.1 is "0.1". For data written out, not for what
+// the windows show.
 std::string FormatRoundTrip(double value);
 
 }  // namespace number_text

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <exception>
 #include <optional>
@@ -16,10 +17,8 @@ namespace {
 
 void RunModally(QMessageBox& box) { box.exec(); }
 
-// The window the report belongs to, which it is transient for and placed
-// over: the active one, else the main form, as where no window is ever
-// activated (a Wayland compositor without a seat).
-QWidget* ReportParent() {
+QWidget* ReportParent(QWidget* window) {
+  if (window) return window->window();
   if (QWidget* active = QApplication::activeWindow()) return active;
   const Application* application = Application::Instance();
   return application ? application->MainForm() : nullptr;
@@ -32,9 +31,10 @@ ErrorPresenter& Presenter() {
 
 }  // namespace
 
-bool RunHandler(const std::function<void()>& handler) {
+bool RunHandler(const std::function<void()>& handler, QWidget* window) {
+  const QPointer<QWidget> owner = window ? window : QApplication::activeWindow();
   const std::optional<std::string> failure = RunPaintHandler(handler);
-  if (failure) ReportError(*failure);
+  if (failure) ReportError(*failure, owner);
   return !failure;
 }
 
@@ -51,10 +51,16 @@ std::optional<std::string> RunPaintHandler(const std::function<void()>& handler)
   return std::nullopt;
 }
 
-void ReportError(const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  ErrorText(QString::fromStdString(message)), QMessageBox::Ok, ReportParent());
-  Presenter()(box);
+void ReportError(const std::string& message, QWidget* window) {
+  const QPointer<QWidget> parent = ReportParent(window);
+  {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    ErrorText(QString::fromStdString(message)), QMessageBox::Ok, parent);
+    Presenter()(box);
+  }
+  // Closing the box need not give the activation back to the window it
+  // belongs to.
+  if (window && parent && parent->isVisible()) parent->activateWindow();
   fpu::ClearFloatErrors();
 }
 

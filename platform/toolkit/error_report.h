@@ -14,12 +14,15 @@
 #include <string>
 
 class QMessageBox;
+class QWidget;
 
 namespace toolkit {
 
-// Runs one handler; returns false when it ended with an exception, which has
-// then been reported.
-bool RunHandler(const std::function<void()>& handler);
+// Runs one handler of an event of `window`, by default of the window active
+// as it starts; returns false when it ended with an exception, which has
+// then been reported over that window, active again afterwards (a dialog
+// the handler opened may have left another window active).
+bool RunHandler(const std::function<void()>& handler, QWidget* window = nullptr);
 
 // The same for a paint, which must not open a modal box while the window is
 // being painted: returns the message of the exception that ended it, for the
@@ -28,8 +31,11 @@ bool RunHandler(const std::function<void()>& handler);
 std::optional<std::string> RunPaintHandler(const std::function<void()>& handler);
 
 // Shows the report for `message` (UTF-8) and waits for OK; afterwards the
-// floating-point error flags are clear.
-void ReportError(const std::string& message);
+// floating-point error flags are clear. The report belongs to `window` and
+// is placed over it, which is then activated again; by default to the
+// active window, else the main form, as where no window is ever activated
+// (a Wayland compositor without a seat).
+void ReportError(const std::string& message, QWidget* window = nullptr);
 
 // Queues the report; it is shown once the event loop runs again.
 void PostError(const std::string& message);

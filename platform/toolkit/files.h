@@ -12,9 +12,12 @@ class QWidget;
 
 namespace toolkit {
 
-// Asks for the name of the file to save to, offering `name`; empty when the
-// user cancels. The default is the standard QFileDialog::getSaveFileName;
-// tests replace it so as not to block. Returns the previous dialog.
+// Asks for the name of the file to save to, offering `name` (in its folder,
+// else the current one); empty when the user cancels. The default is Qt's
+// own file dialog in Russian on every desktop, which adds the extension of
+// the chosen type to a name typed without one and tells icons and types by
+// names alone; tests replace it so as not to block. Returns the previous
+// dialog.
 using SaveFileDialog = std::function<QString(QWidget* parent, const QString& title,
                                              const QString& name, const QString& filter)>;
 SaveFileDialog SetSaveFileDialog(SaveFileDialog dialog);
@@ -22,10 +25,13 @@ SaveFileDialog SetSaveFileDialog(SaveFileDialog dialog);
 QString GetSaveFileName(QWidget* parent, const QString& title, const QString& name,
                         const QString& filter);
 
-// Writes `image` to `path` as PNG. The file is replaced only once the whole
-// image is written; a failure throws with its reason, in Russian for a
-// missing folder, no write access or a full disk, else in the system's
-// words, and leaves the file as it was.
+// Writes `image` to `path` as PNG, its texts as records (tEXt where they
+// are Latin-1, else iTXt in UTF-8 tagged with the texts' language). A
+// regular file (or the one a link points to) is replaced only once the
+// whole image is written; a device or a FIFO is written to as it is, a
+// FIFO only while a program reads it. A failure throws with its reason, in
+// Russian for a missing folder, no write access, a full disk or a FIFO no
+// one reads, else in the system's words, and leaves a file as it was.
 void SaveImage(const QImage& image, const QString& path);
 
 // The same for `bytes`, written as they are.

@@ -20,7 +20,7 @@ QAction* NewMenuItem(QWidget& owner, const char* caption, const QKeySequence& sh
     owner.addAction(item);
   }
   QObject::connect(item, &QAction::triggered, &owner,
-                   [click = std::move(click)] { RunHandler(click); });
+                   [&owner, click = std::move(click)] { RunHandler(click, &owner); });
   return item;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Menu items and context menus. A click on an item runs through RunHandler
-// like every other handler.
+// like every other handler, as an event of its owner's window.
 
 #include <QKeySequence>
 #include <QList>

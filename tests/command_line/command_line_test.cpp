@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/numerics/number_text.h"
 #include "plots/plot_paint.h"
 #include "tests/support/csv_reader.h"
+#include "tests/support/special_files.h"
 #include "texts/texts.h"
 
 namespace {
@@ -424,6 +426,58 @@ TEST_F(OutputFile, AFailedWriteIsReported) {
   EXPECT_EQ(o.err.back(), '\n');
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/no folder"));
 }
+
+// What --output names and is no regular file is written into and stays
+// what it was: a FIFO that a program reads gets the table, a null device
+// takes it, a full one fails as a full disk does; a link to a file stays
+// the same link, and the file holds the table.
+class OutputTarget : public OutputFile, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(OutputTarget, IsWrittenIntoAndStaysWhatItWas) {
+  const std::string& target = GetParam();
+  const Outcome printed = RunArgs(Profile);
+  ASSERT_EQ(printed.status, app::ExitDone);
+  const std::string path = folder_ + "/target";
+  std::unique_ptr<test_support::FifoReader> reader;
+  mode_t kind = S_IFCHR;
+  if (target == "FifoRead") {
+    kind = S_IFIFO;
+    reader = std::make_unique<test_support::FifoReader>(path);
+    ASSERT_TRUE(reader->Ready());
+  } else if (target == "LinkToAFile") {
+    kind = S_IFLNK;
+    Write(folder_ + "/file", "earlier data");
+    ASSERT_EQ(symlink("file", path.c_str()), 0);
+  } else if (!test_support::MakeDevice(path, 1, target == "NullDevice" ? 3 : 7)) {
+    GTEST_SKIP() << "this user may not make a device node in the temporary folder";
+  }
+
+  Args args = Profile;
+  args.insert(args.end(), {"--output", path});
+  const Outcome o = RunArgs(args);
+  EXPECT_EQ(o.out, "");
+  if (target == "FullDevice") {
+    EXPECT_EQ(o.status, app::ExitFailed);
+    EXPECT_EQ(o.err, "Не удалось сохранить данные в файл '" + path + "': на диске нет места.\n");
+  } else {
+    EXPECT_EQ(o.status, app::ExitDone);
+    EXPECT_EQ(o.err, "");
+  }
+  EXPECT_EQ(test_support::KindOf(path), kind);
+  if (reader) {
+    EXPECT_EQ(reader->Stop(), printed.out);
+  }
+  if (kind == S_IFLNK) {
+    EXPECT_EQ(std::filesystem::read_symlink(path), "file");
+    EXPECT_EQ(Contents(path), printed.out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutputTarget,
+                         ::testing::Values("FifoRead", "NullDevice", "FullDevice", "LinkToAFile"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 TEST_F(CommandLine, AStandardOutputThatFailsIsReported) {
   std::ostringstream err;

@@ -346,6 +346,21 @@ TEST(Program, NumbersInTheLocalesNotation) {
   EXPECT_NE(russian.out, c.out);
 }
 
+// --output naming standard output, here the test's pipe, writes the table
+// into it as standard output would hold it.
+TEST(Program, OutputIntoStandardOutputThroughAPipe) {
+  const Args table{"--table", "profile", "L=1", "b=1", "D=1", "t=0.1"};
+  const std::string expected = RunHere(table, '.').out;
+  for (const char* path : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    Args args = table;
+    args.insert(args.end(), {"--output", path});
+    const Outcome o = RunProgram(args);
+    EXPECT_EQ(o.status, app::ExitDone) << path << "\n" << o.err;
+    EXPECT_EQ(o.out, expected) << path;
+    EXPECT_EQ(o.err, "") << path;
+  }
+}
+
 // Ctrl+C during a Compute that would take minutes: within a second it has
 // ended with status 130, and nothing on standard output.
 TEST(Program, InterruptedEndsWith130) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -201,9 +202,20 @@ std::uint64_t Bits(double value) {
   return bits;
 }
 
-// Data written out reads back to the same double anywhere: 17 digits, "."
-// whatever the program's separator.
-TEST_F(NumberText, FormatRoundTripReadsBackToTheSameDouble) {
+// The text of printf's %g in the fewest significant digits that read back
+// to `value`.
+std::string FewestDigitsOfPrintf(double value) {
+  char text[40];
+  for (int digits = 1;; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (Bits(std::strtod(text, nullptr)) == Bits(value) || digits == 17) return text;
+  }
+}
+
+// Data written out reads back to the same double anywhere, "." whatever
+// the program's separator, and no text printf can write reads back to it
+// in fewer characters.
+TEST_F(NumberText, FormatRoundTripIsTheShortestTextOfTheSameDouble) {
   std::mt19937_64 random(20261225);
   std::vector<double> values = {0.0,
                                 -0.0,
@@ -228,10 +240,29 @@ TEST_F(NumberText, FormatRoundTripReadsBackToTheSameDouble) {
       const std::string text = number_text::FormatRoundTrip(value);
       ASSERT_EQ(text.find(','), std::string::npos) << text;
       ASSERT_EQ(Bits(std::strtod(text.c_str(), nullptr)), Bits(value)) << text;
+      const std::string fewest = FewestDigitsOfPrintf(value);
+      ASSERT_LE(text.size(), fewest.size()) << text << " " << fewest;
     }
   }
-  EXPECT_EQ(number_text::FormatRoundTrip(0.1), "0.10000000000000001");
-  EXPECT_EQ(number_text::FormatRoundTrip(-0.0), "-0");
+}
+
+// What the window shows as 0,1 is written 0.1; the exponent comes only
+// where it is shorter.
+TEST_F(NumberText, FormatRoundTripTexts) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},
+      {-0.0, "-0"},
+      {1.0 / 3, "0.3333333333333333"},
+      {100.0, "100"},
+      {1e-5, "1e-05"},
+      {4.9e-324, "5e-324"},
+      {1e21, "1e+21"},
+      {123456789012345678.0, "123456789012345680"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_text::FormatRoundTrip(c.value), c.text);
 }
 
 }  // namespace

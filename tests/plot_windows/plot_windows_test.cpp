@@ -145,9 +145,11 @@ QString ExecutableName() {
 // Long enough for queued reports and the repaints they cause to run.
 void Settle() { QTest::qWait(100); }
 
-// What the save dialog was asked, and the name it gives back.
+// What the save dialog was asked, and the name it gives back; the window
+// it leaves active, if any, as a real dialog may.
 struct SaveDialog {
   QString answer;
+  QWidget* leavesActive = nullptr;
   QWidget* parent = nullptr;
   QString title, name, filter;
   int asked = 0;
@@ -225,6 +227,7 @@ struct Report {
   QString title;
   QString text;
   bool duringPaint;
+  QWidget* parent;
 };
 
 // The program's windows as start-up creates them, with the decimal comma and
@@ -242,6 +245,10 @@ class Program {
           dialog.title = title;
           dialog.name = name;
           dialog.filter = filter;
+          if (dialog.leavesActive) {
+            dialog.leavesActive->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog.leavesActive)) return QString();
+          }
           return dialog.answer;
         });
     forms_ = app::CreateForms();
@@ -316,7 +323,7 @@ class Program {
   void Present(QMessageBox& box) {
     bool painting = false;
     for (PlotForm* plot : Plots()) painting |= plot->testAttribute(Qt::WA_WState_InPaintEvent);
-    reports.append({box.windowTitle(), box.text(), painting});
+    reports.append({box.windowTitle(), box.text(), painting, box.parentWidget()});
     // A real box uncovers the window behind it when it closes.
     for (PlotForm* plot : Plots()) {
       if (plot->isVisible()) Uncover(*plot);
@@ -742,14 +749,16 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(saved.text("Title"), Caption(window));
     QCOMPARE(saved.text("Mode"), QString("Профиль концентрации n(x/L), h бесконечно"));
     const QMap<QString, QString> values{
-        {"L", "1"}, {"b", "1"}, {"D", "1"}, {"A0", "1"}, {"t", "0.10000000000000001"}};
+        {"L", "1"}, {"b", "1"}, {"D", "1"}, {"A0", "1"}, {"t", "0.1"}};
     for (auto field = values.begin(); field != values.end(); ++field)
       QCOMPARE(saved.text(field.key()), field.value());
     QCOMPARE(saved.text("x"), QString());
   }
 
-  // A save that cannot write reports why once; nothing is
-  // left behind, and the window still shows, saves and paints.
+  // A save that cannot write reports why once, over the window it was
+  // asked from, which is active again afterwards, though closing the dialog
+  // left the main window active; nothing is left behind, and the window
+  // still shows, saves and paints.
   void failedSaveReportedOnce() {
     QVERIFY(program_.ShowCurve(Window::Form3, WorkedExample(Window::Form3)));
     PlotForm& plot = program_.Plot(Window::Form3);
@@ -761,9 +770,13 @@ class PlotWindowsTest : public QObject {
     QVERIFY(folder.isValid());
     const QString missing = folder.filePath("missing/Form3.png");
     program_.dialog.answer = missing;
+    program_.dialog.leavesActive = &program_.Form1();
     QTest::keyClick(&plot, Qt::Key_S, Qt::ControlModifier);
     Settle();
     QCOMPARE(program_.reports.size(), 1);
+    QCOMPARE(program_.reports[0].parent, &plot);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    program_.dialog.leavesActive = nullptr;
     QCOMPARE(program_.reports[0].title, ExecutableName());
     QCOMPARE(
         program_.reports[0].text,

@@ -1,6 +1,7 @@
 #include "platform/toolkit/error_report.h"
 
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
+#include "platform/toolkit/menu.h"
 #include "tests/toolkit/toolkit_test.h"
 
 namespace {
@@ -188,6 +190,39 @@ class ErrorReportTest : public QObject {
     toolkit::ReportError("Floating point overflow");
     QCOMPARE(reports_.size(), 2);
     QCOMPARE(reports_.back().parent, &other);
+  }
+
+  // A handler's report belongs to the window whose event it handled, where
+  // another window has become active meanwhile (as after a file dialog it
+  // opened), and that window is active again after the report: a menu
+  // item's by its owner, any other by the window active as it started.
+  void reportBelongsToTheHandlersWindow_data() {
+    QTest::addColumn<bool>("menuItem");
+    QTest::newRow("menu item, by its shortcut") << true;
+    QTest::newRow("handler of the active window") << false;
+  }
+  void reportBelongsToTheHandlersWindow() {
+    QFETCH(bool, menuItem);
+    toolkit::Form other;
+    other.SetBounds(450, 0, 300, 200);
+    other.Show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const auto failing = [&other] {
+      other.activateWindow();
+      if (!QTest::qWaitForWindowActive(&other)) throw std::runtime_error("not activated");
+      throw std::runtime_error("Floating point overflow");
+    };
+    if (menuItem) {
+      toolkit::NewMenuItem(*form_, "Сохранить…", QKeySequence(Qt::CTRL | Qt::Key_S), failing);
+      QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
+    } else {
+      toolkit::RunHandler(failing);
+    }
+    QCOMPARE(reports_.size(), 1);
+    QCOMPARE(reports_.front().text, QStringLiteral("Floating point overflow."));
+    QCOMPARE(reports_.front().parent, form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
 
   // What users see: the real box, modal, closed with its OK button.

@@ -21,14 +21,18 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/files.h"
+#include "tests/support/special_files.h"
 #include "tests/toolkit/toolkit_test.h"
 #include "texts/texts.h"
 
@@ -77,6 +81,35 @@ QString Message(Saved what, const QString& path, const QString& reason) {
 QByteArray Contents(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A text chunk of a PNG file: its type (tEXt, zTXt or iTXt), keyword and,
+// for iTXt, whether it is compressed and its language tag.
+struct TextChunk {
+  QByteArray type;
+  QString keyword;
+  bool compressed = false;
+  QByteArray language;
+};
+
+// The text chunks of `png`, in their order.
+QList<TextChunk> TextChunks(const QByteArray& png) {
+  QList<TextChunk> chunks;
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(png.constData() + at));
+    const QByteArray type = png.mid(at + 4, 4);
+    const QByteArray data = png.mid(at + 8, length);
+    at += 12 + length;
+    if (type != "tEXt" && type != "zTXt" && type != "iTXt") continue;
+    const qsizetype end = data.indexOf('\0');
+    TextChunk chunk{type, QString::fromLatin1(data.left(end)), false, {}};
+    if (type == "iTXt") {
+      chunk.compressed = data.at(end + 1) != 0;
+      chunk.language = data.mid(end + 3, data.indexOf('\0', end + 3) - (end + 3));
+    }
+    chunks << chunk;
+  }
+  return chunks;
 }
 
 bool Writable(const QString& folder) {
@@ -143,6 +176,108 @@ class FilesTest : public QObject {
       QCOMPARE(Contents(path), Bytes());
     }
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"curve"});
+  }
+
+  // What is no regular file is written to as it is and stays what it was:
+  // a FIFO that a program reads gets the bytes, a null device takes them, a
+  // full one says the disk is full, a FIFO no one reads says so at once. A
+  // link to a file stays the same link; the file is replaced.
+  void saveIntoWhatIsNoRegularFile_data() {
+    QTest::addColumn<Saved>("what");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");  // empty where it is saved
+    const QString full = QString::fromUtf8(texts::errors::DiskFull);
+    const QString noReader = QString::fromUtf8(texts::errors::NoReader);
+    for (const Saved what : {Saved::Image, Saved::Data}) {
+      const char* kind = what == Saved::Image ? "image" : "data";
+      const auto row = [&](const char* target, const QString& reason) {
+        QTest::addRow("%s, %s", kind, target) << what << QString(target) << reason;
+      };
+      row("FIFO read", QString());
+      row("FIFO no one reads", noReader);
+      row("null device", QString());
+      row("full device", full);
+      row("link to a file", QString());
+    }
+  }
+  void saveIntoWhatIsNoRegularFile() {
+    QFETCH(Saved, what);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    const QString path = Path("target");
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::unique_ptr<test_support::FifoReader> reader;
+    mode_t kind = S_IFIFO;
+    if (target == "FIFO read") {
+      reader = std::make_unique<test_support::FifoReader>(name);
+      QVERIFY(reader->Ready());
+    } else if (target == "FIFO no one reads") {
+      QCOMPARE(::mkfifo(name.c_str(), 0600), 0);
+    } else if (target.endsWith("device")) {
+      kind = S_IFCHR;
+      if (!test_support::MakeDevice(name, 1, target == "null device" ? 3 : 7))
+        QSKIP("this user may not make a device node in the temporary folder");
+    } else {
+      kind = S_IFLNK;
+      QVERIFY(WriteFile(Path("file"), "before"));
+      QCOMPARE(::symlink("file", name.c_str()), 0);
+    }
+
+    QCOMPARE(Save(what, path), reason.isEmpty() ? QString() : Message(what, path, reason));
+    QCOMPARE(test_support::KindOf(name), kind);
+    QByteArray written;
+    if (reader) written = QByteArray::fromStdString(reader->Stop());
+    if (kind == S_IFLNK) {
+      QCOMPARE(QFileInfo(path).symLinkTarget(), Path("file"));
+      written = Contents(path);
+    }
+    if (reader || kind == S_IFLNK) {
+      if (what == Saved::Image) {
+        QCOMPARE(QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGB32), Noise());
+      } else {
+        QCOMPARE(written, Bytes());
+      }
+    }
+    const QStringList left =
+        kind == S_IFLNK ? QStringList{"file", "target"} : QStringList{"target"};
+    QCOMPARE(QDir(folder_->path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             left);
+  }
+
+  // A picture's texts are records: tEXt where they are Latin-1, else iTXt
+  // tagged with the language they are in, uncompressed (Qt compresses a
+  // long one); one chunk each, and each reads back as it was (the reader
+  // drops a text chunk whose CRC is wrong).
+  void imageTextsAreRecords() {
+    const QString title = QStringLiteral(
+        "Зависимость концентрации диффундирующего вещества от расстояния до непроницаемой границы");
+    const QList<std::pair<QString, QString>> texts{{"Software", "diffusion_calculator 1.0.0"},
+                                                   {"t", "0.1"},
+                                                   {"Latin-1", QStringLiteral("café")},
+                                                   {"Mode", QStringLiteral("Профиль, h = 1")},
+                                                   {"Title", title}};
+    QImage image = Noise();
+    for (const auto& [key, text] : texts) image.setText(key, text);
+    const QString path = Path("curve.png");
+    QCOMPARE(Thrown([&] { toolkit::SaveImage(image, path); }), QString());
+
+    const QList<TextChunk> chunks = TextChunks(Contents(path));
+    QCOMPARE(chunks.size(), texts.size());
+    QImage saved;
+    QVERIFY(saved.load(path, "PNG"));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), Noise());
+    for (const auto& [key, text] : texts) {
+      const auto chunk =
+          std::find_if(chunks.begin(), chunks.end(),
+                       [&key = key](const TextChunk& c) { return c.keyword == key; });
+      QVERIFY2(chunk != chunks.end(), qPrintable(key));
+      const bool latin1 = key != "Mode" && key != "Title";
+      QCOMPARE(chunk->type, QByteArray(latin1 ? "tEXt" : "iTXt"));
+      QCOMPARE(chunk->language, QByteArray(latin1 ? "" : "ru"));
+      QVERIFY(!chunk->compressed);
+      QCOMPARE(saved.text(key), text);
+    }
   }
 
   // Each common failure named in Russian, the same for a picture and for
