@@ -339,10 +339,13 @@ class Run {
       NoteX();
       return Emit(csv, out_, err_);
     }
+    // A FIFO is waited on until its reader comes, as `sort -o` does; Ctrl+C
+    // ends the wait.
     failure = toolkit::RunPaintHandler([&] {
-      toolkit::SaveData(QByteArray::fromStdString(csv),
-                        QFile::decodeName(request_.output->c_str()));
+      toolkit::SaveData(QByteArray::fromStdString(csv), QFile::decodeName(request_.output->c_str()),
+                        [this] { return !interrupted_(); });
     });
+    if (interrupted_()) return ExitInterrupted;
     if (failure) return Failed(*failure);
     NoteX();
     return ExitDone;

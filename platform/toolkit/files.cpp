@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "texts/texts.h"
@@ -218,22 +220,34 @@ void Replace(const QByteArray& bytes, const QString& path, const char* failed) {
   if (!file.commit()) Fail(failed, path, Refusal(file));
 }
 
+bool IsFifo(const QByteArray& name) {
+  struct stat target {};
+  return ::stat(name.constData(), &target) == 0 && S_ISFIFO(target.st_mode);
+}
+
 // Writes `bytes` into the device or FIFO `path` names, as it is; false,
 // having written nothing, where it has become a regular file meanwhile.
-bool WriteInPlace(const QByteArray& bytes, const QString& path, const char* failed) {
+bool WriteInPlace(const QByteArray& bytes, const QString& path, const char* failed,
+                  const WaitForReader& wait) {
   const QByteArray name = QFile::encodeName(path);
-  // Not waiting in open: a FIFO that no one reads would hold the program
-  // for good, past the signals that end it.
+  // Never blocked in open: a FIFO that no one reads would hold the program
+  // there for good, past the signals that end it. Waiting for a reader is
+  // asking again, while `wait` says so.
+  constexpr auto AskAgain = std::chrono::milliseconds(10);
   int descriptor = -1;
-  do {
+  int error = 0;
+  for (;;) {
     descriptor = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (descriptor < 0 && errno == EINTR);
+    error = errno;
+    if (descriptor >= 0) break;
+    if (error == EINTR) continue;
+    if (error != ENXIO || !wait || !IsFifo(name) || !wait()) break;
+    std::this_thread::sleep_for(AskAgain);
+  }
   if (descriptor < 0) {
-    const int error = errno;
-    struct stat target {};
-    const bool fifo = ::stat(name.constData(), &target) == 0 && S_ISFIFO(target.st_mode);
     Fail(failed, path,
-         error == ENXIO && fifo ? QString::fromUtf8(texts::errors::NoReader) : Reason(error));
+         error == ENXIO && IsFifo(name) ? QString::fromUtf8(texts::errors::NoReader)
+                                        : Reason(error));
   }
   struct stat opened {};
   if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)) {
@@ -242,7 +256,7 @@ bool WriteInPlace(const QByteArray& bytes, const QString& path, const char* fail
   }
   // The writes may wait, for a reader that is there.
   const int flags = ::fcntl(descriptor, F_GETFL);
-  int error = flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+  error = flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
   if (error == 0) error = WriteAll(descriptor, bytes);
   if (::close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) Fail(failed, path, Reason(error));
@@ -252,10 +266,11 @@ bool WriteInPlace(const QByteArray& bytes, const QString& path, const char* fail
 // What `path` names, through its links, is replaced when it is a regular
 // file or nothing yet; anything else (a device, a FIFO, standard output)
 // is written to as it is: replacing it would put a regular file there.
-void Write(const QByteArray& bytes, const QString& path, const char* failed) {
+void Write(const QByteArray& bytes, const QString& path, const char* failed,
+           const WaitForReader& wait = {}) {
   struct stat target {};
   if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode) &&
-      !S_ISDIR(target.st_mode) && WriteInPlace(bytes, path, failed)) {
+      !S_ISDIR(target.st_mode) && WriteInPlace(bytes, path, failed, wait)) {
     return;
   }
   Replace(bytes, path, failed);
@@ -330,8 +345,8 @@ void SaveImage(const QImage& image, const QString& path) {
   Write(png, path, texts::errors::SaveImageFailed);
 }
 
-void SaveData(const QByteArray& bytes, const QString& path) {
-  Write(bytes, path, texts::errors::SaveDataFailed);
+void SaveData(const QByteArray& bytes, const QString& path, const WaitForReader& wait) {
+  Write(bytes, path, texts::errors::SaveDataFailed, wait);
 }
 
 }  // namespace toolkit

@@ -34,7 +34,12 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& na
 // one reads, else in the system's words, and leaves a file as it was.
 void SaveImage(const QImage& image, const QString& path);
 
-// The same for `bytes`, written as they are.
-void SaveData(const QByteArray& bytes, const QString& path);
+// Whether to go on waiting for a FIFO's reader; none: do not wait.
+using WaitForReader = std::function<bool()>;
+
+// The same for `bytes`, written as they are. A FIFO no one reads yet fails
+// at once, as a window cannot wait; with `wait` (the command line, as
+// `sort -o` does) the write waits for a reader while `wait` says so.
+void SaveData(const QByteArray& bytes, const QString& path, const WaitForReader& wait = {});
 
 }  // namespace toolkit

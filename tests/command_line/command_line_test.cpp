@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "literal/literal_plots.h"
@@ -478,6 +481,39 @@ INSTANTIATE_TEST_SUITE_P(Targets, OutputTarget,
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });
+
+// A FIFO whose reader is not there yet is waited on, as `sort -o` does:
+// the reader that comes later gets the table; Ctrl+C ends the wait with
+// 130 and writes nothing.
+TEST_F(OutputFile, AFifoIsWaitedOnUntilItsReaderComes) {
+  const Outcome printed = RunArgs(Profile);
+  ASSERT_EQ(printed.status, app::ExitDone);
+  const std::string path = folder_ + "/later";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  Args args = Profile;
+  args.insert(args.end(), {"--output", path});
+  std::string read;
+  std::thread reader([&path, &read] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::ifstream fifo(path, std::ios::binary);
+    read.assign(std::istreambuf_iterator<char>(fifo), std::istreambuf_iterator<char>());
+  });
+  const Outcome o = RunArgs(args);
+  reader.join();
+  EXPECT_EQ(o.status, app::ExitDone) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(read, printed.out);
+  EXPECT_EQ(test_support::KindOf(path), S_IFIFO);
+
+  // Asked once a point of the 1001, once after them, then at each look
+  // for the reader: Ctrl+C comes in the thirtieth.
+  std::atomic<int> asked{0};
+  const Outcome stopped = RunArgs(args, [&asked] { return ++asked > 1002 + 30; });
+  EXPECT_GT(asked, 1002 + 30);
+  EXPECT_EQ(stopped.status, app::ExitInterrupted);
+  EXPECT_EQ(stopped.out, "");
+  EXPECT_EQ(test_support::KindOf(path), S_IFIFO);
+}
 
 TEST_F(CommandLine, AStandardOutputThatFailsIsReported) {
   std::ostringstream err;
