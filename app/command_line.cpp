@@ -13,8 +13,10 @@
 #include <utility>
 
 #include "app/qt_options.h"
+#include "fields/controls.h"
+#include "fields/field_set.h"
+#include "fields/views.h"
 #include "main_window/compute.h"
-#include "main_window/field_set.h"
 #include "main_window/term_sum.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
@@ -27,9 +29,8 @@
 namespace app {
 namespace {
 
-using main_window::Control;
+using fields::Control;
 namespace tc = texts::command_line;
-namespace tm = texts::main_window;
 
 constexpr char Compute[] = "--compute";
 constexpr char Table[] = "--table";
@@ -38,13 +39,10 @@ constexpr char Output[] = "--output";
 constexpr char Help[] = "--help";
 constexpr char Version[] = "--version";
 
-// The eight fields, named as the main window and the plots' data name them.
-constexpr Control AllFields[] = {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4,
-                                 Control::Edit5, Control::Edit6, Control::Edit7, Control::Edit8};
+// The eight fields, by the names of their rows.
+constexpr std::size_t FieldCount = fields::Index(Control::Label10);
 
-const char* NameOf(Control field) {
-  return field == Control::Edit8 ? tc::FieldN : plots::FieldName(field);
-}
+const char* NameOf(Control field) { return fields::RowOf(field).name; }
 
 class UsageError : public std::runtime_error {
  public:
@@ -95,32 +93,44 @@ struct Request {
   bool profile = false;
   std::string kind;  // of a table, as given
   std::optional<std::string> output;
-  std::array<std::optional<std::string>, std::size(AllFields)> given;
+  std::array<std::optional<std::string>, FieldCount> given;
+
+  // The view the command shows.
+  fields::View View() const {
+    if (command == Command::Compute) return fields::ComputeView(finiteH);
+    if (profile) return finiteH ? fields::View::ProfileFiniteH : fields::View::ProfileInfiniteH;
+    return finiteH ? fields::View::HistoryFiniteH : fields::View::HistoryInfiniteH;
+  }
 };
 
-constexpr std::size_t Index(Control field) { return static_cast<std::size_t>(field); }
+using fields::Index;
 
 // The name=value of a field into `request`.
 void ReadField(const std::string& argument, std::size_t equals, Request& request) {
   const std::string name = argument.substr(0, equals);
-  const auto known = std::find_if(std::begin(AllFields), std::end(AllFields),
-                                  [&name](Control f) { return name == NameOf(f); });
-  if (known == std::end(AllFields)) throw UsageError(Format(tc::UnknownField, name));
-  std::optional<std::string>& value = request.given[Index(*known)];
+  const auto known =
+      std::find_if(std::begin(fields::Controls), std::begin(fields::Controls) + FieldCount,
+                   [&name](const fields::ControlRow& row) { return name == row.name; });
+  if (known == std::begin(fields::Controls) + FieldCount)
+    throw UsageError(Format(tc::UnknownField, name));
+  std::optional<std::string>& value = request.given[Index(known->id)];
   if (value) throw UsageError(Format(tc::RepeatedField, name));
   value = argument.substr(equals + 1);
 }
 
 // The fields a command does not read are refused rather than ignored: an
 // answer key must not list a value that made no difference.
+// h without --finite says so; of the other fields a table does not read,
+// the last is named.
 void CheckFieldsRead(const Request& request) {
   if (request.given[Index(Control::Edit2)] && !request.finiteH)
     throw UsageError(tc::HWithoutFinite);
-  if (request.command != Request::Command::Table) return;
-  if (request.given[Index(Control::Edit8)])
-    throw UsageError(Format(tc::FieldNotRead, request.kind, NameOf(Control::Edit8)));
-  if (request.profile && request.given[Index(Control::Edit6)])
-    throw UsageError(Format(tc::FieldNotRead, request.kind, NameOf(Control::Edit6)));
+  const fields::FieldList reads = fields::RowOf(request.View()).reads;
+  for (std::size_t k = FieldCount; k-- > 0;) {
+    const Control field = fields::Controls[k].id;
+    if (request.given[k] && std::find(reads.begin(), reads.end(), field) == reads.end())
+      throw UsageError(Format(tc::FieldNotRead, request.kind, NameOf(field)));
+  }
 }
 
 void SetCommand(Request& request, Request::Command command, const std::string& option) {
@@ -194,37 +204,25 @@ Request Parse(const std::vector<std::string>& args) {
   return request;
 }
 
-// The text a field holds once the window has started (infinite h), or
-// after "Ввести h" (finite h).
-std::string StartText(Control field, bool finiteH) {
-  switch (field) {
-    case Control::Edit2:
-      return finiteH ? "" : tm::HInfinite;
-    case Control::Edit5:
-      return tm::InitialA0;
-    case Control::Edit8:
-      return finiteH ? tm::TermsFiniteH : tm::TermsInfiniteH;
-    default:
-      return "";
-  }
-}
-
 // A value as the keyboard types it into a number field: "." and "," are
 // the decimal separator. N takes no separator; its text stays as given.
 std::string Typed(Control field, std::string value) {
-  if (field == Control::Edit8) return value;
+  if (fields::RowOf(field).integer) return value;
   for (char& c : value)
     if (c == '.' || c == ',') c = number_text::DecimalSeparator();
   return value;
 }
 
-// The main window's fields and labels as texts; notes when x is taken as L.
-class Fields final : public main_window::FieldSet {
+// The main window's fields and labels as texts, each field given or as a
+// freshly started window of the mode holds it (after "Ввести h" for finite
+// h); notes when x is taken as L.
+class Fields final : public fields::FieldSet {
  public:
   explicit Fields(const Request& request) {
-    for (const Control f : AllFields) {
-      const std::optional<std::string>& value = request.given[Index(f)];
-      texts_[Index(f)] = value ? Typed(f, *value) : StartText(f, request.finiteH);
+    for (std::size_t k = 0; k < FieldCount; ++k) {
+      const Control f = fields::Controls[k].id;
+      const std::optional<std::string>& value = request.given[k];
+      texts_[k] = value ? Typed(f, *value) : fields::StartText(f, request.finiteH);
     }
   }
   std::string Text(Control control) const override { return texts_[Index(control)]; }
@@ -235,7 +233,7 @@ class Fields final : public main_window::FieldSet {
   bool XTakenAsL() const { return xTakenAsL_; }
 
  private:
-  std::array<std::string, Index(Control::Label11) + 1> texts_;
+  std::array<std::string, fields::ControlCount> texts_;
   bool xTakenAsL_ = false;
 };
 
@@ -292,7 +290,7 @@ class Run {
       : request_(request), fields_(request), out_(out), err_(err), interrupted_(interrupted) {}
 
   int Compute() {
-    if (const auto failure = FieldFailure(main_window::ComputeFields(request_.finiteH)))
+    if (const auto failure = FieldFailure(fields::RowOf(request_.View()).reads))
       return Failed(*failure);
     InterruptibleRunner runner(interrupted_);
     main_window::EigenpairCache cache;
@@ -313,12 +311,8 @@ class Run {
 
   // What the plot window's paint reads and plots, as its data export writes it.
   int Table() {
-    const plots::PlotKind kind = request_.profile
-                                     ? (request_.finiteH ? plots::PlotKind::ProfileFiniteH
-                                                         : plots::PlotKind::ProfileInfiniteH)
-                                     : (request_.finiteH ? plots::PlotKind::HistoryFiniteH
-                                                         : plots::PlotKind::HistoryInfiniteH);
-    if (const auto failure = FieldFailure(plots::PlotFields(kind))) return Failed(*failure);
+    const fields::View kind = request_.View();
+    if (const auto failure = FieldFailure(fields::RowOf(kind).reads)) return Failed(*failure);
     std::string csv;
     bool stopped = false;
     std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
@@ -356,12 +350,12 @@ class Run {
   // runs: the first that does not convert, or whose number overflows, is
   // the command's error, and its name goes before the message. The errors
   // of the computation name no field.
-  std::optional<std::string> FieldFailure(const std::vector<Control>& read) {
+  std::optional<std::string> FieldFailure(fields::FieldList read) {
     Control field = Control::Edit1;
     const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
       for (const Control f : read) {
         field = f;
-        main_window::ReadInputs(fields_, &field, 1);
+        fields::ReadInputs(fields_, {&field, 1});
       }
     });
     if (!failure) return std::nullopt;

@@ -51,8 +51,8 @@
 
 namespace {
 
+using fields::Control;
 using fpu::ext;
-using main_window::Control;
 using number_text::FormatReal;
 using number_text::ParseReal;
 
@@ -60,7 +60,7 @@ using number_text::ParseReal;
 const std::int32_t StartTerms = number_text::ParseInteger(texts::main_window::TermsInfiniteH);
 
 // The start-up values: L = b = D = A0 = 1, x = 0.5, t = 0.1, h = 1.
-class Fields final : public main_window::FieldSet {
+class Fields final : public fields::FieldSet {
  public:
   explicit Fields(const char* N, const char* x = "0.5") {
     texts = {{Control::Edit1, "1"},   {Control::Edit2, "1"}, {Control::Edit3, "1"},
@@ -90,18 +90,12 @@ std::string LiteralCompute(Fields& f, bool finiteH) {
   return FormatReal(s.n) + FormatReal(s.dndx) + FormatReal(s.dndt) + FormatReal(ext(D) * s.d2ndx2);
 }
 
-literal::Plot LiteralPlot(plots::PlotKind kind) {
-  switch (kind) {
-    case plots::PlotKind::ProfileInfiniteH:
-      return literal::Plot::ProfileInfiniteH;
-    case plots::PlotKind::HistoryInfiniteH:
-      return literal::Plot::HistoryInfiniteH;
-    case plots::PlotKind::ProfileFiniteH:
-      return literal::Plot::ProfileFiniteH;
-    case plots::PlotKind::HistoryFiniteH:
-      break;
-  }
-  return literal::Plot::HistoryFiniteH;
+// The literal plot of each plot view, in the order of fields::PlotViews.
+literal::Plot LiteralPlot(fields::View kind) {
+  constexpr literal::Plot plots[] = {literal::Plot::ProfileInfiniteH,
+                                     literal::Plot::HistoryInfiniteH, literal::Plot::ProfileFiniteH,
+                                     literal::Plot::HistoryFiniteH};
+  return plots[fields::Index(kind)];
 }
 
 QFont WindowFont() {
@@ -111,11 +105,11 @@ QFont WindowFont() {
 }
 
 // A paint as written: the frame, then every point from scratch.
-void LiteralPaint(plots::PlotKind kind) {
+void LiteralPaint(fields::View kind) {
   QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
   canvas::Canvas canvas(image, WindowFont());
   const bool profile =
-      kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
+      kind == fields::View::ProfileInfiniteH || kind == fields::View::ProfileFiniteH;
   plots::DrawPlotFrame(canvas,
                        profile ? plots::FrameVariant::Profile : plots::FrameVariant::History);
   const literal::PlotCurve curve =
@@ -148,10 +142,9 @@ void UnavoidableComputeInfiniteH(std::int32_t N) {
   });
 }
 
-std::vector<double> Eigenvalues(plots::PlotKind kind) {
+std::vector<double> Eigenvalues(fields::View kind) {
   std::vector<double> W;
-  const bool finite =
-      kind == plots::PlotKind::ProfileFiniteH || kind == plots::PlotKind::HistoryFiniteH;
+  const bool finite = kind == fields::View::ProfileFiniteH || kind == fields::View::HistoryFiniteH;
   for (std::int32_t K = 1; K <= 1000; ++K)
     W.push_back(finite ? engine::FindEigenvalue(K, 1, 1, 1e-10L)
                        : engine::EigenvalueInfiniteH(K, 1));
@@ -160,12 +153,11 @@ std::vector<double> Eigenvalues(plots::PlotKind kind) {
 
 // A profile's cos(W·x) at every point and term; a history's exp(-D·W·W·t)
 // wherever it is not +0.
-void UnavoidablePaint(plots::PlotKind kind, const std::vector<double>& W) {
+void UnavoidablePaint(fields::View kind, const std::vector<double>& W) {
   const bool profile =
-      kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::ProfileFiniteH;
+      kind == fields::View::ProfileInfiniteH || kind == fields::View::ProfileFiniteH;
   const int samples =
-      kind == plots::PlotKind::ProfileInfiniteH || kind == plots::PlotKind::HistoryInfiniteH ? 1000
-                                                                                             : 500;
+      kind == fields::View::ProfileInfiniteH || kind == fields::View::HistoryInfiniteH ? 1000 : 500;
   OnAllCores(samples + 1, [&](std::int64_t i) {
     const double u = static_cast<double>(ext(i) * 1.0 / samples);
     ext s = 0;
@@ -221,7 +213,7 @@ std::vector<Action> Actions() {
   // A plot window exists from start-up; each paint here reads t with a
   // space after it or without, the same number in another text, so that
   // nothing of the picture before is kept.
-  const auto paint = [](plots::PlotKind kind) {
+  const auto paint = [](fields::View kind) {
     auto window = std::make_shared<std::pair<Fields, plots::PlotImage>>(
         Fields("100000"), plots::PlotImage(kind, WindowFont()));
     return [window] {
@@ -231,14 +223,14 @@ std::vector<Action> Actions() {
     };
   };
   auto eigenvalues = std::make_shared<std::map<int, std::vector<double>>>();
-  const auto unavoidablePaint = [eigenvalues](plots::PlotKind kind) {
+  const auto unavoidablePaint = [eigenvalues](fields::View kind) {
     return [eigenvalues, kind] {
       auto& W = (*eigenvalues)[static_cast<int>(kind)];
       if (W.empty()) W = Eigenvalues(kind);
       UnavoidablePaint(kind, W);
     };
   };
-  using plots::PlotKind;
+  using fields::View;
   return {
       {"compute_infinite_1e5",
        "Compute, infinite h, N = 100000",
@@ -292,34 +284,34 @@ std::vector<Action> Actions() {
        "first paint of Form2",
        25,
        24,
-       [] { LiteralPaint(PlotKind::ProfileInfiniteH); },
+       [] { LiteralPaint(View::ProfileInfiniteH); },
        {},
-       paint(PlotKind::ProfileInfiniteH),
-       unavoidablePaint(PlotKind::ProfileInfiniteH)},
+       paint(View::ProfileInfiniteH),
+       unavoidablePaint(View::ProfileInfiniteH)},
       {"paint_form3",
        "first paint of Form3",
        10,
        50,
-       [] { LiteralPaint(PlotKind::HistoryInfiniteH); },
+       [] { LiteralPaint(View::HistoryInfiniteH); },
        {},
-       paint(PlotKind::HistoryInfiniteH),
-       unavoidablePaint(PlotKind::HistoryInfiniteH)},
+       paint(View::HistoryInfiniteH),
+       unavoidablePaint(View::HistoryInfiniteH)},
       {"paint_form4",
        "first paint of Form4",
        15,
        250,
-       [] { LiteralPaint(PlotKind::ProfileFiniteH); },
+       [] { LiteralPaint(View::ProfileFiniteH); },
        {},
-       paint(PlotKind::ProfileFiniteH),
-       unavoidablePaint(PlotKind::ProfileFiniteH)},
+       paint(View::ProfileFiniteH),
+       unavoidablePaint(View::ProfileFiniteH)},
       {"paint_form5",
        "first paint of Form5",
        10,
        250,
-       [] { LiteralPaint(PlotKind::HistoryFiniteH); },
+       [] { LiteralPaint(View::HistoryFiniteH); },
        {},
-       paint(PlotKind::HistoryFiniteH),
-       unavoidablePaint(PlotKind::HistoryFiniteH)},
+       paint(View::HistoryFiniteH),
+       unavoidablePaint(View::HistoryFiniteH)},
   };
 }
 
@@ -556,11 +548,10 @@ void RegisterAction(const Action& a, int cores) {
 // shared terms formed before, as when it starts); the value read off a
 // curve at the pointer.
 void RegisterStudyTools() {
-  const std::pair<const char*, plots::PlotKind> windows[] = {
-      {"form2", plots::PlotKind::ProfileInfiniteH},
-      {"form3", plots::PlotKind::HistoryInfiniteH},
-      {"form4", plots::PlotKind::ProfileFiniteH},
-      {"form5", plots::PlotKind::HistoryFiniteH}};
+  const std::pair<const char*, fields::View> windows[] = {{"form2", fields::View::ProfileInfiniteH},
+                                                          {"form3", fields::View::HistoryInfiniteH},
+                                                          {"form4", fields::View::ProfileFiniteH},
+                                                          {"form5", fields::View::HistoryFiniteH}};
   for (const auto& [name, kind] : windows) {
     benchmark::RegisterBenchmark(
         (std::string("program/play_frame_") + name).c_str(),
@@ -580,7 +571,7 @@ void RegisterStudyTools() {
     benchmark::RegisterBenchmark((std::string("program/reading_") + name).c_str(),
                                  [kind = kind](benchmark::State& state) {
                                    Fields f("100000");
-                                   const main_window::Inputs in = plots::ReadPlotInputs(kind, f);
+                                   const fields::Inputs in = plots::ReadPlotInputs(kind, f);
                                    int column = plots::X0;
                                    for (auto _ : state) {
                                      benchmark::DoNotOptimize(plots::ReadCurve(
@@ -725,7 +716,7 @@ int main(int argc, char** argv) {
   // A repaint with the texts of the picture already drawn, outside the table.
   benchmark::RegisterBenchmark("program/repaint_kept_picture", [](benchmark::State& state) {
     Fields f("100000");
-    plots::PlotImage image(plots::PlotKind::ProfileFiniteH, WindowFont());
+    plots::PlotImage image(fields::View::ProfileFiniteH, WindowFont());
     image.Paint(f);
     for (auto _ : state) benchmark::DoNotOptimize(image.Paint(f));
   })->Unit(benchmark::kMicrosecond);

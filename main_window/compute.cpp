@@ -1,8 +1,7 @@
 #include "main_window/compute.h"
 
-#include <iterator>
-
 #include "engine/series.h"
+#include "fields/views.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "texts/texts.h"
@@ -10,18 +9,14 @@
 namespace main_window {
 namespace {
 
+using fields::ClampToLayer;
+using fields::Control;
+using fields::FieldSet;
+using fields::Inputs;
+using fields::ReadInputs;
 using fpu::ext;
 using number_text::FormatReal;
 namespace tx = texts::main_window;
-
-// The fields each mode reads, in this order: the first that does not
-// convert is the one reported.
-constexpr Control InfiniteHFields[] = {Control::Edit1, Control::Edit3, Control::Edit4,
-                                       Control::Edit5, Control::Edit6, Control::Edit7,
-                                       Control::Edit8};
-constexpr Control FiniteHFields[] = {Control::Edit1, Control::Edit2, Control::Edit3,
-                                     Control::Edit4, Control::Edit5, Control::Edit6,
-                                     Control::Edit7, Control::Edit8};
 
 std::string ConcentrationText(const engine::PointResult& sums) {
   return tx::Concentration + FormatReal(sums.n) + texts::CR + texts::CR + tx::Gradient +
@@ -53,10 +48,11 @@ std::string CheckText(bool finiteH, const Inputs& in, const engine::PointResult&
 
 void Evaluate(bool finiteH, FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
   fpu::ClearFloatErrors();
-  Inputs in = finiteH ? ReadInputs(form, FiniteHFields) : ReadInputs(form, InfiniteHFields);
+  const fields::ViewRow& view = fields::RowOf(fields::ComputeView(finiteH));
+  Inputs in = ReadInputs(form, view.reads);
 
   engine::PointResult sums = engine::StartValues(in.t, in.b, in.A0);
-  ClampToLayer(form, in.x, in.L);
+  if (view.clampsX) ClampToLayer(form, in.x, in.L);
   const SeriesPoint point{finiteH, in.L, in.h, in.x, in.t, in.b, in.D, in.A0, in.N};
   if (!SumTerms(point, sums, 1, runner, cache)) return;
 
@@ -69,16 +65,11 @@ void Evaluate(bool finiteH, FieldSet& form, parallel::JobRunner& runner, Eigenpa
 
 }  // namespace
 
-std::vector<Control> ComputeFields(bool finiteH) {
-  if (finiteH) return {std::begin(FiniteHFields), std::end(FiniteHFields)};
-  return {std::begin(InfiniteHFields), std::end(InfiniteHFields)};
-}
-
-void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
+void EvaluateInfiniteH(fields::FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
   Evaluate(false, form, runner, cache);
 }
 
-void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
+void EvaluateFiniteH(fields::FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache) {
   Evaluate(true, form, runner, cache);
 }
 

@@ -2,25 +2,20 @@
 
 // The Compute command: field texts in, result texts out.
 
-#include <vector>
-
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "main_window/term_sum.h"
 #include "platform/parallel/parallel.h"
 
 namespace main_window {
 
-// The fields the command reads in each mode, in its order: the first that
-// does not convert is the error reported.
-std::vector<Control> ComputeFields(bool finiteH);
-
-// Both read every field before they write anything; after a clamp of x the
+// Both read every field before they write anything, in the order of their
+// view (fields/views.h); after a clamp of x the
 // new text of Edit6 is written before the terms are summed, so an error in
 // the sum leaves it clamped and the labels as they were. The sum runs under
 // `runner`: when the user cancels it, the command ends there as if it had
 // failed, without a message. `cache` carries the eigenpairs from one
 // Compute to the next.
-void EvaluateInfiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
-void EvaluateFiniteH(FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
+void EvaluateInfiniteH(fields::FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
+void EvaluateFiniteH(fields::FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
 
 }  // namespace main_window

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include "fields/controls.h"
 #include "main_window/compute.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/number_text.h"
@@ -13,6 +14,7 @@ namespace main_window {
 namespace {
 
 namespace tx = texts::main_window;
+using fields::Control;
 using namespace toolkit;
 using namespace colors;
 
@@ -67,13 +69,18 @@ Label* NewLabel(QWidget* form, const char* name, const QRect& bounds, const char
   return label;
 }
 
-Edit* NewEdit(QWidget* form, const char* name, const QRect& bounds, const char* text,
-              const char* accessibleName) {
+QString StartCaption(Control control, bool finiteH) {
+  return QString::fromUtf8(fields::StartText(control, finiteH));
+}
+
+// A field with the accessible name of its row.
+Edit* NewEdit(QWidget* form, const char* name, const QRect& bounds, Control control,
+              const QString& text) {
   auto* edit = new Edit(form);
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(bounds);
-  edit->setText(QString::fromUtf8(text));
-  edit->setAccessibleName(QString::fromUtf8(accessibleName));
+  edit->setText(text);
+  edit->setAccessibleName(QString::fromUtf8(fields::RowOf(control).accessibleName));
   return edit;
 }
 
@@ -122,19 +129,20 @@ TForm1::TForm1() : runner_(tx::ProgramName, tx::Progress, tx::ProgressCancel) {
   Label12->SetTextColor(clBlue);
   Label12->setFont(MakeFont(FontFamily, LargeFontHeight));
 
-  Edit1 = NewEdit(this, "Edit1", Edit1Bounds, "", tx::NameL);
-  Edit3 = NewEdit(this, "Edit3", Edit3Bounds, "", tx::NameB);
-  Edit4 = NewEdit(this, "Edit4", Edit4Bounds, "", tx::NameD);
-  Edit5 = NewEdit(this, "Edit5", Edit5Bounds, tx::InitialA0, tx::NameA0);
-  Edit6 = NewEdit(this, "Edit6", Edit6Bounds, "", tx::NameX);
-  Edit7 = NewEdit(this, "Edit7", Edit7Bounds, "", tx::NameT);
-  Edit8 = NewEdit(this, "Edit8", Edit8Bounds, "", tx::NameN);
+  Edit1 = NewEdit(this, "Edit1", Edit1Bounds, Control::Edit1, StartCaption(Control::Edit1, false));
+  Edit3 = NewEdit(this, "Edit3", Edit3Bounds, Control::Edit3, StartCaption(Control::Edit3, false));
+  Edit4 = NewEdit(this, "Edit4", Edit4Bounds, Control::Edit4, StartCaption(Control::Edit4, false));
+  Edit5 = NewEdit(this, "Edit5", Edit5Bounds, Control::Edit5, StartCaption(Control::Edit5, false));
+  Edit6 = NewEdit(this, "Edit6", Edit6Bounds, Control::Edit6, StartCaption(Control::Edit6, false));
+  Edit7 = NewEdit(this, "Edit7", Edit7Bounds, Control::Edit7, StartCaption(Control::Edit7, false));
+  // N is written when the window is first activated.
+  Edit8 = NewEdit(this, "Edit8", Edit8Bounds, Control::Edit8, QString());
   Edit8->SetColor(clYellow);
   Edit8->SetTextColor(clRed);
   Button1 = NewButton(this, "Button1", Button1Bounds, tx::Compute);
   Button2 = NewButton(this, "Button2", Button2Bounds, tx::ProfilePlot);
   Button3 = NewButton(this, "Button3", Button3Bounds, tx::HistoryPlot);
-  Edit2 = NewEdit(this, "Edit2", Edit2Bounds, tx::HInfinite, tx::NameH);
+  Edit2 = NewEdit(this, "Edit2", Edit2Bounds, Control::Edit2, StartCaption(Control::Edit2, false));
   Edit2->setEnabled(false);
   Button4 = NewButton(this, "Button4", Button4Bounds, tx::EnterH);
   Button4->SetTextColor(clBlue);
@@ -168,6 +176,9 @@ TForm1::TForm1() : runner_(tx::ProgramName, tx::Progress, tx::ProgressCancel) {
   Button3->SetOnClick(this, &TForm1::Button3Click);
   Button4->SetOnClick(this, &TForm1::Button4Click);
   Button5->SetOnClick(this, &TForm1::Button5Click);
+
+  edits_ = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+  results_ = {Label10, Label11};
 }
 
 void TForm1::ConnectPlotForms(Form& form2, Form& form3, Form& form4, Form& form5) {
@@ -178,54 +189,17 @@ void TForm1::ConnectPlotForms(Form& form2, Form& form3, Form& form4, Form& form5
 }
 
 std::string TForm1::Text(Control control) const {
-  switch (control) {
-    case Control::Edit1:
-      return Edit1->text().toStdString();
-    case Control::Edit2:
-      return Edit2->text().toStdString();
-    case Control::Edit3:
-      return Edit3->text().toStdString();
-    case Control::Edit4:
-      return Edit4->text().toStdString();
-    case Control::Edit5:
-      return Edit5->text().toStdString();
-    case Control::Edit6:
-      return Edit6->text().toStdString();
-    case Control::Edit7:
-      return Edit7->text().toStdString();
-    case Control::Edit8:
-      return Edit8->text().toStdString();
-    case Control::Label10:
-      return Label10->Caption().toStdString();
-    case Control::Label11:
-      return Label11->Caption().toStdString();
-  }
-  return {};
+  if (fields::RowOf(control).result)
+    return results_[fields::Index(control) - edits_.size()]->Caption().toStdString();
+  return edits_[fields::Index(control)]->text().toStdString();
 }
 
 void TForm1::SetText(Control control, const std::string& text) {
   const QString value = QString::fromStdString(text);
-  switch (control) {
-    case Control::Edit1:
-      return Edit1->setText(value);
-    case Control::Edit2:
-      return Edit2->setText(value);
-    case Control::Edit3:
-      return Edit3->setText(value);
-    case Control::Edit4:
-      return Edit4->setText(value);
-    case Control::Edit5:
-      return Edit5->setText(value);
-    case Control::Edit6:
-      return Edit6->setText(value);
-    case Control::Edit7:
-      return Edit7->setText(value);
-    case Control::Edit8:
-      return Edit8->setText(value);
-    case Control::Label10:
-      return Label10->SetCaption(value);
-    case Control::Label11:
-      return Label11->SetCaption(value);
+  if (fields::RowOf(control).result) {
+    results_[fields::Index(control) - edits_.size()]->SetCaption(value);
+  } else {
+    edits_[fields::Index(control)]->setText(value);
   }
 }
 
@@ -235,7 +209,7 @@ void TForm1::FormActivate() {
   if (activated_) return;
   activated_ = true;
   Label1->SetCaption(QString::fromUtf8(tx::StatementInfiniteH));
-  Edit8->setText(QString::fromUtf8(tx::TermsInfiniteH));
+  Edit8->setText(StartCaption(Control::Edit8, false));
   Label2->SetCaption(QString::fromUtf8(tx::SchemeInfiniteH));
 }
 
@@ -250,17 +224,17 @@ void TForm1::Button4Click() {
   Edit2->clear();
   Edit2->setFocus();
   Label1->SetCaption(QString::fromUtf8(tx::StatementFiniteH));
-  Edit8->setText(QString::fromUtf8(tx::TermsFiniteH));
+  Edit8->setText(StartCaption(Control::Edit8, true));
   Label2->SetCaption(QString::fromUtf8(tx::SchemeFiniteH));
   Label10->SetCaption(QString());
   Label11->SetCaption(QString());
 }
 
 void TForm1::Button5Click() {
-  Edit2->setText(QString::fromUtf8(tx::HInfinite));
+  Edit2->setText(StartCaption(Control::Edit2, false));
   Edit2->setEnabled(false);
   Label1->SetCaption(QString::fromUtf8(tx::StatementInfiniteH));
-  Edit8->setText(QString::fromUtf8(tx::TermsInfiniteH));
+  Edit8->setText(StartCaption(Control::Edit8, false));
   Label2->SetCaption(QString::fromUtf8(tx::SchemeInfiniteH));
   Label10->SetCaption(QString());
   Label11->SetCaption(QString());
@@ -323,7 +297,9 @@ void TForm1::Edit8KeyPress(QChar& key) {
   }
 }
 
-std::int32_t TForm1::StartTerms() { return number_text::ParseInteger(tx::TermsInfiniteH); }
+std::int32_t TForm1::StartTerms() {
+  return number_text::ParseInteger(fields::StartText(Control::Edit8, false));
+}
 
 void TForm1::Compute() {
   if (Edit2->isEnabled()) {

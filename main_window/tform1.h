@@ -5,10 +5,11 @@
 
 #include <QChar>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "main_window/term_sum.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
@@ -16,7 +17,7 @@
 
 namespace main_window {
 
-class TForm1 : public toolkit::Form, public FieldSet {
+class TForm1 : public toolkit::Form, public fields::FieldSet {
   Q_OBJECT
 
  public:
@@ -27,8 +28,8 @@ class TForm1 : public toolkit::Form, public FieldSet {
   void ConnectPlotForms(toolkit::Form& form2, toolkit::Form& form3, toolkit::Form& form4,
                         toolkit::Form& form5);
 
-  std::string Text(Control control) const override;
-  void SetText(Control control, const std::string& text) override;
+  std::string Text(fields::Control control) const override;
+  void SetText(fields::Control control, const std::string& text) override;
 
   toolkit::Label* Label1;
   toolkit::Label* Label2;
@@ -81,6 +82,11 @@ class TForm1 : public toolkit::Form, public FieldSet {
   void Compute();
   void ClearResults();
 
+  // The fields by Control, then the result labels: what Text and SetText
+  // read and write.
+  std::array<toolkit::Edit*, fields::Index(fields::Control::Label10)> edits_{};
+  std::array<toolkit::Label*, fields::ControlCount - fields::Index(fields::Control::Label10)>
+      results_{};
   bool activated_ = false;
   EigenpairCache cache_{StartTerms()};
   toolkit::ProgressRunner runner_;

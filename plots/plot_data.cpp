@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "fields/controls.h"
+#include "fields/views.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_picture.h"
 #include "texts/texts.h"
@@ -11,47 +13,12 @@
 namespace plots {
 namespace {
 
-using main_window::Control;
-using main_window::Inputs;
+using fields::Control;
+using fields::Inputs;
 using number_text::FormatRoundTrip;
 namespace tx = texts::plots;
 
 }  // namespace
-
-const char* KindName(PlotKind kind) {
-  switch (kind) {
-    case PlotKind::ProfileInfiniteH:
-      return tx::KindProfileInfiniteH;
-    case PlotKind::ProfileFiniteH:
-      return tx::KindProfileFiniteH;
-    case PlotKind::HistoryInfiniteH:
-      return tx::KindHistoryInfiniteH;
-    case PlotKind::HistoryFiniteH:
-      return tx::KindHistoryFiniteH;
-  }
-  return "";
-}
-
-const char* FieldName(Control field) {
-  switch (field) {
-    case Control::Edit1:
-      return tx::DataL;
-    case Control::Edit2:
-      return tx::DataH;
-    case Control::Edit3:
-      return tx::DataB;
-    case Control::Edit4:
-      return tx::DataD;
-    case Control::Edit5:
-      return tx::DataA0;
-    case Control::Edit6:
-      return tx::DataX;
-    case Control::Edit7:
-      return tx::DataT;
-    default:
-      return "";
-  }
-}
 
 std::string CsvRecord(const std::vector<std::string>& fields) {
   std::string record;
@@ -97,9 +64,10 @@ std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>&
     return CsvRecord(fields);
   };
 
-  std::string csv = record({tx::DataPlot, KindName(curve.kind)});
-  for (const Control field : PlotFields(curve.kind))
-    csv += record({FieldName(field), FormatRoundTrip(main_window::ValueOf(curve.inputs, field))});
+  std::string csv = record({tx::DataPlot, fields::RowOf(curve.kind).kind});
+  for (const Control field : fields::RowOf(curve.kind).reads)
+    csv +=
+        record({fields::RowOf(field).name, FormatRoundTrip(fields::ValueOf(curve.inputs, field))});
   csv += CsvRecord(columns);
   std::size_t rows = curve.points.size();
   for (const PlottedCurve& k : kept) rows = std::max(rows, k.points.size());

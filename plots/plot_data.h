@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "plots/plot_paint.h"
 
 namespace plots {
-
-// What a window plots, as its CSV header and its saved picture name it.
-const char* KindName(PlotKind kind);
-
-// A field by the name the main window gives it: "L", "h", "b", "D", "A0",
-// "x", "t".
-const char* FieldName(main_window::Control field);
 
 // The CSV text of a curve, and of curves kept beside it: a column of n for
 // each kept curve, named by what differs from the others (with a column of

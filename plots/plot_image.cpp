@@ -13,8 +13,8 @@
 namespace plots {
 namespace {
 
-using main_window::Control;
-using main_window::FieldSet;
+using fields::Control;
+using fields::FieldSet;
 
 // Passes everything through and notes each text read and written.
 class RecordingFields final : public FieldSet {
@@ -40,7 +40,7 @@ class RecordingFields final : public FieldSet {
 
 }  // namespace
 
-PlotImage::PlotImage(PlotKind kind, const QFont& font)
+PlotImage::PlotImage(View kind, const QFont& font)
     : kind_(kind),
       font_(font),
       image_(ClientWidth, ClientHeight, QImage::Format_RGB32),
@@ -134,7 +134,7 @@ PaintOutcome PlotImage::PaintFrame(const PlotPlay& play, double value) {
   frameImage_.fill(QColor::fromRgb(colors::clBtnFace));
   showingFrame_ = true;
   frameDrawn_ = false;
-  const main_window::Inputs in = play.FrameInputs(value);
+  const fields::Inputs in = play.FrameInputs(value);
   frameCurve_ = PlottedCurve{kind_, true, in, {}};
   PaintOutcome outcome;
   outcome.drawn = true;
@@ -144,7 +144,7 @@ PaintOutcome PlotImage::PaintFrame(const PlotPlay& play, double value) {
     DrawFrame(canvas, VariantOf(kind_));
     outcome.description = DrawCurve(kind_, in, canvas, frameCurve_.points, &play.Cache());
     // Form5's description names no x: the frame's is added.
-    if (kind_ == PlotKind::HistoryFiniteH)
+    if (kind_ == View::HistoryFiniteH)
       outcome.description +=
           texts::CR + std::string(texts::plots::ValueX) + number_text::FormatReal(in.x);
     outcome.succeeded = true;

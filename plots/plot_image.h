@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_paint.h"
@@ -40,9 +40,9 @@ class PlotImage {
   static constexpr int ClientHeight = 550;
 
   // `font` is the window's font, used for the frame's texts.
-  PlotImage(PlotKind kind, const QFont& font);
+  PlotImage(View kind, const QFont& font);
 
-  PaintOutcome Paint(main_window::FieldSet& form);
+  PaintOutcome Paint(fields::FieldSet& form);
   // The picture the window shows, saves and copies: the live one (the
   // frame's while a play shows frames), with the kept curves and their
   // legend when there are any.
@@ -78,18 +78,18 @@ class PlotImage {
   // The decimal separator and each field text in the order they were read.
   struct Reading {
     char separator = 0;
-    std::vector<std::pair<main_window::Control, std::string>> texts;
+    std::vector<std::pair<fields::Control, std::string>> texts;
     bool operator==(const Reading& other) const {
       return separator == other.separator && texts == other.texts;
     }
   };
-  static Reading ReadAgain(const Reading& reading, const main_window::FieldSet& form);
-  std::string Draw(main_window::FieldSet& form);
+  static Reading ReadAgain(const Reading& reading, const fields::FieldSet& form);
+  std::string Draw(fields::FieldSet& form);
   void DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const;
   const QImage& LiveImage() const { return showingFrame_ ? frameImage_ : image_; }
   void Compose();
 
-  PlotKind kind_;
+  View kind_;
   QFont font_;
   QImage image_;
   // Every paint draws the same frame: drawn once, when the window is built,
@@ -98,7 +98,7 @@ class PlotImage {
   std::optional<Reading> drawnFrom_;
   // What the paint of the kept image wrote into the fields (Form3's clamp of
   // x): keeping the image must not skip it.
-  std::vector<std::pair<main_window::Control, std::string>> written_;
+  std::vector<std::pair<fields::Control, std::string>> written_;
   PaintOutcome last_;
   // The failure last reported, with the texts as they stood after its paint.
   std::optional<std::pair<Reading, std::string>> reported_;

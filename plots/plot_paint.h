@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
+#include "fields/views.h"
 #include "platform/canvas/canvas.h"
 #include "platform/numerics/fpu.h"
 #include "plots/plot_frame.h"
@@ -19,27 +20,15 @@
 
 namespace plots {
 
-enum class PlotKind {
-  ProfileInfiniteH,  // Form2
-  HistoryInfiniteH,  // Form3
-  ProfileFiniteH,    // Form4
-  HistoryFiniteH,    // Form5
-};
+using fields::View;
 
-bool IsProfile(PlotKind kind);
-bool IsFiniteH(PlotKind kind);
 // The frame a window of `kind` draws.
-FrameVariant VariantOf(PlotKind kind);
-// The index of the last point of the window's curve: 1000 (1001 points),
-// or 500 in the finite-h windows.
-int LastPoint(PlotKind kind);
+FrameVariant VariantOf(View kind);
 
-// The fields the paint of `kind` reads, in its order: the first that does
-// not convert is the error reported.
-std::vector<main_window::Control> PlotFields(PlotKind kind);
-
-// Reads them; Form3 then limits x to L and writes Edit6, as its paint does.
-main_window::Inputs ReadPlotInputs(PlotKind kind, main_window::FieldSet& form);
+// The fields the paint of `kind` reads, in its order (the first that does
+// not convert is the error reported); a plot that limits x to L then does
+// it and writes Edit6, as its paint does.
+fields::Inputs ReadPlotInputs(View kind, fields::FieldSet& form);
 
 // A point of a curve with the pixel the paint sets for it.
 struct PlottedPoint {
@@ -52,66 +41,48 @@ struct PlottedPoint {
 // unrounded, in pixels from its lower left corner (X0, Y0): u/extent across
 // (extent L for a profile, t for a history), n/A0 up. The paint rounds these
 // to the point's pixel; a picture at a higher ratio draws them exactly.
-fpu::ext Across(PlotKind kind, const main_window::Inputs& in, double u);
-fpu::ext Up(const main_window::Inputs& in, double n);
+fpu::ext Across(View kind, const fields::Inputs& in, double u);
+fpu::ext Up(const fields::Inputs& in, double n);
 
 // The curve the paint of `kind` draws from `in`: every point with its pixel,
 // handed to `use` in order; or those before the point where the paint
 // stops, and then its error.
 // `cache`, from a play, only changes when the terms are computed.
 using UsePlotted = std::function<void(const PlottedPoint&)>;
-void PlotPoints(PlotKind kind, const main_window::Inputs& in, const UsePlotted& use,
+void PlotPoints(View kind, const fields::Inputs& in, const UsePlotted& use,
                 const CurveCache* cache = nullptr);
 
 // The abscissa under pixel column `column` of the square, and n read there
 // by the series at that abscissa (not off the pixels), as a point of the
 // curve of `kind` from `in` is summed; throws the error the sum meets.
-double ReadingAbscissa(PlotKind kind, const main_window::Inputs& in, int column);
-double ReadCurve(PlotKind kind, const main_window::Inputs& in, double u);
+double ReadingAbscissa(View kind, const fields::Inputs& in, int column);
+double ReadCurve(View kind, const fields::Inputs& in, double u);
 
 // The curve the paint of `kind` draws from `in`.
-Curve CurveOf(PlotKind kind, const main_window::Inputs& in);
-
-// The description (Label1) of a paint of `kind` whose curve was drawn;
-// `lastU` is the abscissa of its last point.
-std::string Description(PlotKind kind, const main_window::Inputs& in, double lastU);
+Curve CurveOf(View kind, const fields::Inputs& in);
 
 // Draws the frame where a paint draws it: DrawPlotFrame, or what gives the
 // same pixels (a window's copy of its frame).
 using FrameDrawer = std::function<void(canvas::Canvas&, FrameVariant)>;
 
-// Form2: n(x/L) at time t for the infinite-h boundary.
-std::string PaintProfileInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
-                                  const FrameDrawer& frame = DrawPlotFrame);
-// Form4: the same for the finite-h boundary; reads Edit2 whatever the mode.
-std::string PaintProfileFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
-                                const FrameDrawer& frame = DrawPlotFrame);
-// Form3: n(t) at depth x for the infinite-h boundary; x > L is clamped to L
-// and Edit6 rewritten before the frame is drawn.
-std::string PaintHistoryInfiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
-                                  const FrameDrawer& frame = DrawPlotFrame);
-// Form5: the same for the finite-h boundary, with x as read.
-std::string PaintHistoryFiniteH(main_window::FieldSet& form, canvas::Canvas& canvas,
-                                const FrameDrawer& frame = DrawPlotFrame);
-
 // A curve as it was plotted: what it was drawn from and its points.
 struct PlottedCurve {
-  PlotKind kind = PlotKind::ProfileInfiniteH;
-  bool read = false;           // the fields converted
-  main_window::Inputs inputs;  // as the paint read them (x after Form3's clamp)
+  View kind = View::ProfileInfiniteH;
+  bool read = false;      // the fields converted
+  fields::Inputs inputs;  // as the paint read them (x after Form3's clamp)
   std::vector<PlottedPoint> points;
 };
 
 // The paint of `kind`; the second form also gives the curve as far as it was
 // drawn (its inputs once they were read).
-std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
+std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
                   const FrameDrawer& frame = DrawPlotFrame);
-std::string Paint(PlotKind kind, main_window::FieldSet& form, canvas::Canvas& canvas,
+std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
                   const FrameDrawer& frame, PlottedCurve& curve);
 
 // The curve of `kind` from `in` drawn on `canvas` (the frame is there
 // already), its points into `points`; returns the description.
-std::string DrawCurve(PlotKind kind, const main_window::Inputs& in, canvas::Canvas& canvas,
+std::string DrawCurve(View kind, const fields::Inputs& in, canvas::Canvas& canvas,
                       std::vector<PlottedPoint>& points, const CurveCache* cache = nullptr);
 
 }  // namespace plots

@@ -1,4 +1,5 @@
 #include "plots/plot_picture.h"
+#include "fields/controls.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -20,7 +21,7 @@
 namespace plots {
 namespace {
 
-using main_window::Control;
+using fields::Control;
 namespace tx = texts::plots;
 
 bool SameBits(double a, double b) { return std::signbit(a) == std::signbit(b) && a == b; }
@@ -108,11 +109,11 @@ std::vector<Control> DifferingFields(const std::vector<const PlottedCurve*>& cur
       break;
     }
   if (!first) return differing;
-  for (const Control field : PlotFields(first->kind)) {
-    const double value = main_window::ValueOf(first->inputs, field);
+  for (const Control field : fields::RowOf(first->kind).reads) {
+    const double value = fields::ValueOf(first->inputs, field);
     bool same = true;
     for (const PlottedCurve* c : curves)
-      same = same && (!HasInputs(*c) || SameBits(main_window::ValueOf(c->inputs, field), value));
+      same = same && (!HasInputs(*c) || SameBits(fields::ValueOf(c->inputs, field), value));
     if (!same) differing.push_back(field);
   }
   return differing;
@@ -123,8 +124,8 @@ std::string CurveLabel(const PlottedCurve& curve, const std::vector<Control>& fi
   std::string label;
   for (const Control field : fields) {
     if (!label.empty()) label += ", ";
-    label +=
-        std::string(FieldName(field)) + " = " + format(main_window::ValueOf(curve.inputs, field));
+    label += std::string(fields::RowOf(field).name) + " = " +
+             format(fields::ValueOf(curve.inputs, field));
   }
   return label;
 }
@@ -207,7 +208,7 @@ void DrawExactPoint(QImage& image, const PlottedCurve& curve, const PlottedPoint
         image.setPixel(static_cast<int>(column), static_cast<int>(row), colour);
 }
 
-QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const PlottedCurve& live,
+QImage ComposeAtRatio(View kind, const QFont& font, bool framed, const PlottedCurve& live,
                       const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio,
                       std::size_t firstColour) {
   QImage image(static_cast<int>(std::ceil(ClientWidthOf * ratio)),

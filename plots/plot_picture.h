@@ -37,11 +37,11 @@ QRgb KeptCurveColour(std::size_t first, std::size_t k);
 // The fields whose values are not all the same over the curves, in the
 // order the window reads them; curves whose fields were not read count for
 // nothing.
-std::vector<main_window::Control> DifferingFields(const std::vector<const PlottedCurve*>& curves);
+std::vector<fields::Control> DifferingFields(const std::vector<const PlottedCurve*>& curves);
 
 // A curve's name in a legend: "t = 0,2, h = 3" over `fields`, numbers as
 // `format` writes them; empty with no fields.
-std::string CurveLabel(const PlottedCurve& curve, const std::vector<main_window::Control>& fields,
+std::string CurveLabel(const PlottedCurve& curve, const std::vector<fields::Control>& fields,
                        std::string (*format)(long double));
 
 // The size of a plot window's client area, whose picture this is.
@@ -78,7 +78,7 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
 // resolution, each point of a curve a square of about `ratio` device pixels
 // at its exact place, not at its rounded pixel. At ratio 1 the window shows
 // Compose's picture instead.
-QImage ComposeAtRatio(PlotKind kind, const QFont& font, bool framed, const PlottedCurve& live,
+QImage ComposeAtRatio(View kind, const QFont& font, bool framed, const PlottedCurve& live,
                       const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio,
                       std::size_t firstColour = 0);
 

@@ -19,7 +19,7 @@ int NextFrameDelayMs(double startedMs, double nowMs, double intervalMs) {
   return due > nowMs ? static_cast<int>(std::ceil(due - nowMs)) : 0;
 }
 
-PlotPlay::PlotPlay(PlotKind kind, const main_window::Inputs& in)
+PlotPlay::PlotPlay(View kind, const fields::Inputs& in)
     : kind_(kind),
       in_(in),
       cache_(IsProfile(kind) ? ProfileCache(CurveOf(kind, in)) : HistoryCache(CurveOf(kind, in))) {}
@@ -31,8 +31,8 @@ double PlotPlay::ValueAt(double fraction) const {
   return static_cast<double>(fpu::ext(Target()) * (fraction > 0 ? fraction : 0));
 }
 
-main_window::Inputs PlotPlay::FrameInputs(double value) const {
-  main_window::Inputs in = in_;
+fields::Inputs PlotPlay::FrameInputs(double value) const {
+  fields::Inputs in = in_;
   (IsProfile(kind_) ? in.t : in.x) = value;
   return in;
 }

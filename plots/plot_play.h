@@ -5,7 +5,7 @@
 // for that value. What the frames share (the eigenpairs, a profile's
 // cosines, a history's brackets) is formed once, when the play starts.
 
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_series.h"
 
@@ -28,20 +28,20 @@ class PlotPlay {
   static constexpr int DurationMs = 4000;
 
   // `in`: the fields as the still paint of `kind` read them.
-  PlotPlay(PlotKind kind, const main_window::Inputs& in);
+  PlotPlay(View kind, const fields::Inputs& in);
 
-  PlotKind Kind() const { return kind_; }
+  View Kind() const { return kind_; }
   // The value the play ends at: the still paint's t or x.
   double Target() const;
   // The value at `fraction` (0 ... 1) of the play: Target() at 1.
   double ValueAt(double fraction) const;
   // The inputs of the frame at `value`.
-  main_window::Inputs FrameInputs(double value) const;
+  fields::Inputs FrameInputs(double value) const;
   const CurveCache& Cache() const { return cache_; }
 
  private:
-  PlotKind kind_;
-  main_window::Inputs in_;
+  View kind_;
+  fields::Inputs in_;
   CurveCache cache_;
 };
 

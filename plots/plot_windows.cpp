@@ -1,4 +1,5 @@
 #include "plots/plot_windows.h"
+#include "fields/controls.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -44,12 +45,7 @@ constexpr QPoint Label1At{550, 32};
 // (up to 540) and of the axis name, which lies below the description.
 constexpr QPoint Form5Label1At{541, 32};
 
-using main_window::Control;
-
-QString Number(const main_window::FieldSet& fields, Control field) {
-  return QString::fromStdString(
-      number_text::FormatReal(number_text::ParseReal(fields.Text(field))));
-}
+using fields::Control;
 
 // n/A0 of a row of the picture.
 QString RowValue(int row) {
@@ -71,8 +67,8 @@ QFont MsSansSerif11() { return toolkit::MakeFont(QStringLiteral("MS Sans Serif")
 
 }  // namespace
 
-PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* name,
-                   const char* caption, QPoint topLeft, const QFont& font, QPoint label1At)
+PlotForm::PlotForm(fields::FieldSet& fields, View kind, const char* name, const char* caption,
+                   QPoint topLeft, const QFont& font, QPoint label1At)
     : fields_(fields), kind_(kind), plot_(kind, font) {
   setObjectName(QLatin1String(name));
   setWindowTitle(QString::fromUtf8(caption));
@@ -104,8 +100,8 @@ PlotForm::PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* nam
   SaveDataItem = toolkit::NewMenuItem(this, tx::SaveData, QKeySequence(Qt::CTRL | Qt::Key_E),
                                       &PlotForm::SaveDataItemClick);
   // Space and Esc come through keyPressEvent: the item shows Space.
-  PlayItem = toolkit::NewMenuItem(this, IsProfile(kind) ? tx::PlayProfile : tx::PlayHistory,
-                                  QKeySequence(), &PlotForm::PlayItemClick);
+  PlayItem = toolkit::NewMenuItem(this, fields::RowOf(kind).playCaption, QKeySequence(),
+                                  &PlotForm::PlayItemClick);
   PlayItem->setCheckable(true);
   PlayItem->setShortcut(QKeySequence(Qt::Key_Space));
   PlayItem->setShortcutContext(Qt::WidgetShortcut);
@@ -157,35 +153,20 @@ void PlotForm::FormPaint() {
   }
 }
 
-// The paint has just read the same texts without an error.
+// The curve of a successful paint, its numbers as the description shows
+// them, those the view names.
 QString PlotForm::About() const {
-  const main_window::FieldSet& fields = Fields();
-  QString shown;
-  switch (kind_) {
-    case PlotKind::ProfileInfiniteH:
-      shown = QString::fromUtf8(tx::AboutProfileInfiniteH).arg(Number(fields, Control::Edit7));
-      break;
-    case PlotKind::ProfileFiniteH:
-      shown = QString::fromUtf8(tx::AboutProfileFiniteH)
-                  .arg(Number(fields, Control::Edit7), Number(fields, Control::Edit2));
-      break;
-    case PlotKind::HistoryInfiniteH:
-      shown = QString::fromUtf8(tx::AboutHistoryInfiniteH)
-                  .arg(Number(fields, Control::Edit6), Number(fields, Control::Edit7));
-      break;
-    case PlotKind::HistoryFiniteH:
-      shown = QString::fromUtf8(tx::AboutHistoryFiniteH)
-                  .arg(Number(fields, Control::Edit6), Number(fields, Control::Edit7),
-                       Number(fields, Control::Edit2));
-      break;
-  }
+  const fields::ViewRow& view = fields::RowOf(kind_);
+  QString shown = QString::fromUtf8(view.about);
+  for (const Control field : view.aboutFields)
+    shown = shown.arg(Shown(fields::ValueOf(plot_.Curve().inputs, field)));
   const std::optional<std::pair<int, int>> rows = plot_.CurveRows();
   if (!rows) return QString::fromUtf8(tx::AboutOutside).arg(shown);
   return QString::fromUtf8(tx::AboutRange)
       .arg(shown, RowValue(rows->second), RowValue(rows->first));
 }
 
-QString PlotForm::Kind() const { return QString::fromUtf8(KindName(kind_)); }
+QString PlotForm::Kind() const { return QString::fromUtf8(fields::RowOf(kind_).kind); }
 
 // A disabled item's shortcut does nothing: the states follow every change.
 void PlotForm::UpdateItems() {
@@ -224,17 +205,17 @@ QImage PlotForm::SavedPicture() const {
     const PlottedCurve& curve = plot_.Curve();
     picture.setText(QStringLiteral("Mode"), Kind());
     const auto value = [](const PlottedCurve& c, Control field) {
-      return QString::fromStdString(
-          number_text::FormatRoundTrip(main_window::ValueOf(c.inputs, field)));
+      return QString::fromStdString(number_text::FormatRoundTrip(fields::ValueOf(c.inputs, field)));
     };
-    for (const Control field : PlotFields(kind_)) {
-      picture.setText(QString::fromUtf8(FieldName(field)), value(curve, field));
+    for (const Control field : fields::RowOf(kind_).reads) {
+      picture.setText(QString::fromUtf8(fields::RowOf(field).name), value(curve, field));
     }
     int k = 0;
     for (const PlottedCurve& kept : plot_.Kept()) {
       QStringList values;
-      for (const Control field : PlotFields(kind_)) {
-        values << QString::fromUtf8(FieldName(field)) + QLatin1Char('=') + value(kept, field);
+      for (const Control field : fields::RowOf(kind_).reads) {
+        values << QString::fromUtf8(fields::RowOf(field).name) + QLatin1Char('=') +
+                      value(kept, field);
       }
       picture.setText(QStringLiteral("Kept %1").arg(++k), values.join(QStringLiteral("; ")));
     }
@@ -272,7 +253,7 @@ void PlotForm::PlayItemClick() {
 
 std::vector<std::string> PlotForm::ReadTexts() const {
   std::vector<std::string> texts{std::string(1, number_text::DecimalSeparator())};
-  for (const Control field : PlotFields(kind_)) texts.push_back(Fields().Text(field));
+  for (const Control field : fields::RowOf(kind_).reads) texts.push_back(Fields().Text(field));
   return texts;
 }
 
@@ -345,7 +326,7 @@ void PlotForm::Read(int column) {
     ReadingLabel->hide();
     return;
   }
-  const main_window::Inputs& in = plot_.Curve().inputs;
+  const fields::Inputs& in = plot_.Curve().inputs;
   const double u = ReadingAbscissa(kind_, in, column);
   const QString abscissa = QString::fromUtf8(IsProfile(kind_) ? tx::ValueX : tx::ValueT) + Shown(u);
   QString text;
@@ -489,33 +470,32 @@ void PlotForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 QString PlotForm::FileName(const char* extension) const {
+  const fields::ViewRow& view = fields::RowOf(kind_);
   QString name;
   if (plot_.CurveDrawn()) {
-    const main_window::Inputs& in = plot_.Curve().inputs;
-    name = IsProfile(kind_) ? QString::fromUtf8(tx::FileProfile).arg(Shown(in.t))
-                            : QString::fromUtf8(tx::FileHistory).arg(Shown(in.x));
-    if (IsFiniteH(kind_)) name += QString::fromUtf8(tx::FileFiniteH).arg(Shown(in.h));
+    const fields::Inputs& in = plot_.Curve().inputs;
+    name = QString::fromUtf8(view.fileName).arg(Shown(fields::ValueOf(in, view.fileField)));
+    if (view.finiteH) name += QString::fromUtf8(tx::FileFiniteH).arg(Shown(in.h));
   } else {
-    name = IsProfile(kind_) ? QString::fromUtf8(tx::FileProfileNoCurve)
-                            : QString::fromUtf8(tx::FileHistoryNoCurve);
+    name = QString::fromUtf8(view.fileNameNoCurve);
   }
   return name + QLatin1Char('.') + QLatin1String(extension);
 }
 
-TForm2::TForm2(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::ProfileInfiniteH, "Form2", tx::CaptionProfile, Form2At,
+TForm2::TForm2(fields::FieldSet& fields)
+    : PlotForm(fields, View::ProfileInfiniteH, "Form2", tx::CaptionProfile, Form2At,
                TimesNewRoman16(), Form2Label1At) {}
 
-TForm3::TForm3(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::HistoryInfiniteH, "Form3", tx::CaptionHistory, FormAt,
+TForm3::TForm3(fields::FieldSet& fields)
+    : PlotForm(fields, View::HistoryInfiniteH, "Form3", tx::CaptionHistory, FormAt,
                TimesNewRoman16(), Label1At) {}
 
-TForm4::TForm4(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::ProfileFiniteH, "Form4", tx::CaptionProfile, FormAt,
-               MsSansSerif11(), Label1At) {}
+TForm4::TForm4(fields::FieldSet& fields)
+    : PlotForm(fields, View::ProfileFiniteH, "Form4", tx::CaptionProfile, FormAt, MsSansSerif11(),
+               Label1At) {}
 
-TForm5::TForm5(main_window::FieldSet& fields)
-    : PlotForm(fields, PlotKind::HistoryFiniteH, "Form5", tx::CaptionHistory, FormAt,
-               TimesNewRoman16(), Form5Label1At) {}
+TForm5::TForm5(fields::FieldSet& fields)
+    : PlotForm(fields, View::HistoryFiniteH, "Form5", tx::CaptionHistory, FormAt, TimesNewRoman16(),
+               Form5Label1At) {}
 
 }  // namespace plots

@@ -30,7 +30,7 @@ class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
 
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 #include "plots/plot_image.h"
@@ -42,7 +42,7 @@ class PlotForm : public toolkit::Form {
   Q_OBJECT
 
  public:
-  main_window::FieldSet& Fields() const { return fields_; }
+  fields::FieldSet& Fields() const { return fields_; }
   // The 800 x 550 picture the window shows under Label1, at a ratio of 1.
   const QImage& Picture() const { return plot_.Image(); }
   // What the window saves and copies: the picture with the description
@@ -67,7 +67,7 @@ class PlotForm : public toolkit::Form {
   std::optional<int> ReadingColumn() const { return readingColumn_; }
 
  protected:
-  PlotForm(main_window::FieldSet& fields, PlotKind kind, const char* name, const char* caption,
+  PlotForm(fields::FieldSet& fields, View kind, const char* name, const char* caption,
            QPoint topLeft, const QFont& font, QPoint label1At);
 
   void FormActivate() override;
@@ -117,8 +117,8 @@ class PlotForm : public toolkit::Form {
   QString About() const;
   QString Kind() const;
 
-  main_window::FieldSet& fields_;
-  PlotKind kind_;
+  fields::FieldSet& fields_;
+  View kind_;
   PlotImage plot_;
 
   // Whether the next paint reads the fields: only the paints the system
@@ -142,7 +142,7 @@ class TForm2 : public PlotForm {
   Q_OBJECT
 
  public:
-  explicit TForm2(main_window::FieldSet& fields);
+  explicit TForm2(fields::FieldSet& fields);
 };
 
 // n(t), infinite h.
@@ -150,7 +150,7 @@ class TForm3 : public PlotForm {
   Q_OBJECT
 
  public:
-  explicit TForm3(main_window::FieldSet& fields);
+  explicit TForm3(fields::FieldSet& fields);
 };
 
 // n(x/L), finite h.
@@ -158,7 +158,7 @@ class TForm4 : public PlotForm {
   Q_OBJECT
 
  public:
-  explicit TForm4(main_window::FieldSet& fields);
+  explicit TForm4(fields::FieldSet& fields);
 };
 
 // n(t), finite h.
@@ -166,7 +166,7 @@ class TForm5 : public PlotForm {
   Q_OBJECT
 
  public:
-  explicit TForm5(main_window::FieldSet& fields);
+  explicit TForm5(fields::FieldSet& fields);
 };
 
 }  // namespace plots

@@ -26,7 +26,7 @@
 
 namespace {
 
-using main_window::Control;
+using fields::Control;
 using main_window::TForm1;
 
 // Then lets the paints it caused run; false if it did not come in time.

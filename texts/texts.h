@@ -46,6 +46,29 @@ inline constexpr char SizeGB[] = "%1 ГБ";
 inline constexpr char SizeTB[] = "%1 ТБ";
 }  // namespace toolkit
 
+namespace fields {
+// The fields by their names: the command line's FIELD=NUMBER, the CSV
+// header, the legend of kept curves and the saved picture's records.
+inline constexpr char SymbolL[] = "L";
+inline constexpr char SymbolH[] = "h";
+inline constexpr char SymbolB[] = "b";
+inline constexpr char SymbolD[] = "D";
+inline constexpr char SymbolA0[] = "A0";
+inline constexpr char SymbolX[] = "x";
+inline constexpr char SymbolT[] = "t";
+inline constexpr char SymbolN[] = "N";
+
+// What a screen reader says for each field: its symbol and its meaning.
+inline constexpr char NameL[] = "L= толщина слоя";
+inline constexpr char NameH[] = "h= коэффициент обмена на границе";
+inline constexpr char NameB[] = "b= скорость убывания граничной концентрации";
+inline constexpr char NameD[] = "D= коэффициент диффузии";
+inline constexpr char NameA0[] = "A0= начальная концентрация";
+inline constexpr char NameX[] = "x= расстояние от непроницаемой стенки";
+inline constexpr char NameT[] = "t= время";
+inline constexpr char NameN[] = "N= количество суммируемых членов ряда";
+}  // namespace fields
+
 namespace main_window {
 inline constexpr char Caption[] =
     "Решение n(x,t) простейшего дифференциального уравнения dn/dt=D*d2n/dx2";
@@ -100,16 +123,6 @@ inline constexpr char BoundaryInfiniteH[] = "на границе A0*exp(-b*t) = 
 inline constexpr char CheckDndtFiniteH[] = "Проверка: dn/dt = ";
 inline constexpr char CheckD2ndx2FiniteH[] = "         D*d2n/dx2 = ";
 inline constexpr char BoundaryFiniteH[] = "на границе h*(A0*exp(-b*t)-n(L,t)) = ";
-
-// What a screen reader says for each field: its symbol and its meaning.
-inline constexpr char NameL[] = "L= толщина слоя";
-inline constexpr char NameH[] = "h= коэффициент обмена на границе";
-inline constexpr char NameB[] = "b= скорость убывания граничной концентрации";
-inline constexpr char NameD[] = "D= коэффициент диффузии";
-inline constexpr char NameA0[] = "A0= начальная концентрация";
-inline constexpr char NameX[] = "x= расстояние от непроницаемой стенки";
-inline constexpr char NameT[] = "t= время";
-inline constexpr char NameN[] = "N= количество суммируемых членов ряда";
 
 // The progress of a Compute that takes long; its title is the program's
 // name as the desktop entry gives it.
@@ -213,13 +226,8 @@ inline constexpr char KindHistoryFiniteH[] = "История концентра�
 inline constexpr char AboutNoCurve[] = "%1: кривой нет, построение не удалось";
 
 // The data of a curve as a CSV file: the plot (one of the Kind texts), the
-// fields by the names the main window gives them, the columns.
+// fields by their names, the columns: the abscissa (x or t) and n.
 inline constexpr char DataPlot[] = "график";
-inline constexpr char DataL[] = "L";
-inline constexpr char DataH[] = "h";
-inline constexpr char DataB[] = "b";
-inline constexpr char DataD[] = "D";
-inline constexpr char DataA0[] = "A0";
 inline constexpr char DataX[] = "x";
 inline constexpr char DataT[] = "t";
 inline constexpr char DataN[] = "n";
@@ -234,7 +242,6 @@ namespace command_line {
 // The terminal's texts: lines end with a line feed, as a terminal wants.
 // The name of a field as given on the command line, for the one field the
 // data files do not name (the others go by texts::plots::Data*).
-inline constexpr char FieldN[] = "N";
 inline constexpr char TableProfile[] = "profile";
 inline constexpr char TableHistory[] = "history";
 

@@ -314,18 +314,18 @@ TEST_F(CommandLine, TableErrorsAreThePaintsErrors) {
 // that fails in the order the command's window reads them, whatever fails
 // after it. Each command, each field it reads.
 TEST_F(CommandLine, AFieldsErrorNamesTheField) {
-  using main_window::Control;
-  using plots::PlotKind;
+  using fields::Control;
+  using fields::View;
   const struct {
     Args command;
-    std::vector<Control> read;
+    View view;
   } commands[] = {
-      {{"--compute"}, main_window::ComputeFields(false)},
-      {{"--compute", "--finite"}, main_window::ComputeFields(true)},
-      {{"--table", "profile"}, plots::PlotFields(PlotKind::ProfileInfiniteH)},
-      {{"--table", "history"}, plots::PlotFields(PlotKind::HistoryInfiniteH)},
-      {{"--table", "profile", "--finite"}, plots::PlotFields(PlotKind::ProfileFiniteH)},
-      {{"--table", "history", "--finite"}, plots::PlotFields(PlotKind::HistoryFiniteH)},
+      {{"--compute"}, View::ComputeInfiniteH},
+      {{"--compute", "--finite"}, View::ComputeFiniteH},
+      {{"--table", "profile"}, View::ProfileInfiniteH},
+      {{"--table", "history"}, View::HistoryInfiniteH},
+      {{"--table", "profile", "--finite"}, View::ProfileFiniteH},
+      {{"--table", "history", "--finite"}, View::HistoryFiniteH},
   };
   // By Control: the name, a good text, and bad ones with the message each gives.
   const struct {
@@ -333,7 +333,7 @@ TEST_F(CommandLine, AFieldsErrorNamesTheField) {
     const char* good;
     const char* notANumber;
     const char* tooLarge;
-  } fields[] = {
+  } byControl[] = {
       {"L", "1", "1..5", "1e400"},   {"h", "1", "abc", "-1e999"},      {"b", "1", "", "1E309"},
       {"D", "1", "1e", "1e400"},     {"A0", "1", "e5", "1e400"},       {"x", "0.5", "x", "1e400"},
       {"t", "0.1", "0.1s", "1e400"}, {"N", "10", "1.5", "2147483648"},
@@ -344,18 +344,19 @@ TEST_F(CommandLine, AFieldsErrorNamesTheField) {
     return "'" + text + "' is not a valid floating point value.";
   };
   for (const auto& c : commands) {
-    for (std::size_t first = 0; first < c.read.size(); ++first) {
+    const fields::FieldList read = fields::RowOf(c.view).reads;
+    for (std::size_t first = 0; first < read.size(); ++first) {
       for (const bool tooLarge : {false, true}) {
         Args args = c.command;
-        for (std::size_t k = 0; k < c.read.size(); ++k) {
-          const auto& f = fields[static_cast<std::size_t>(c.read[k])];
+        for (std::size_t k = 0; k < read.size(); ++k) {
+          const auto& f = byControl[static_cast<std::size_t>(read[k])];
           args.push_back(std::string(f.name) + "=" +
                          (k < first  ? f.good
                           : tooLarge ? f.tooLarge
                                      : f.notANumber));
         }
-        const Control failing = c.read[first];
-        const auto& f = fields[static_cast<std::size_t>(failing)];
+        const Control failing = read[first];
+        const auto& f = byControl[static_cast<std::size_t>(failing)];
         const Outcome o = RunArgs(args);
         EXPECT_EQ(o.status, app::ExitFailed) << Joined(args);
         EXPECT_EQ(o.out, "") << Joined(args);

@@ -12,9 +12,9 @@
 
 namespace {
 
-using main_window::Control;
+using fields::Control;
 
-class Form final : public main_window::FieldSet {
+class Form final : public fields::FieldSet {
  public:
   std::map<Control, std::string> texts;
   bool finiteH = false;

@@ -327,15 +327,15 @@ std::pair<std::string, std::string> LiteralTexts(const SeriesPoint& p) {
   return {label10, label11};
 }
 
-class Form final : public main_window::FieldSet {
+class Form final : public fields::FieldSet {
  public:
-  std::map<main_window::Control, std::string> texts;
-  std::string Text(main_window::Control c) const override { return texts.at(c); }
-  void SetText(main_window::Control c, const std::string& s) override { texts[c] = s; }
+  std::map<fields::Control, std::string> texts;
+  std::string Text(fields::Control c) const override { return texts.at(c); }
+  void SetText(fields::Control c, const std::string& s) override { texts[c] = s; }
 };
 
 TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
-  using main_window::Control;
+  using fields::Control;
   for (const bool finiteH : {false, true}) {
     for (const char* x : {"0.3", "2", "2.5"}) {
       Form form;

@@ -34,9 +34,9 @@
 
 namespace {
 
-using main_window::Control;
+using fields::Control;
 
-class Fields final : public main_window::FieldSet {
+class Fields final : public fields::FieldSet {
  public:
   std::string Text(Control control) const override {
     const auto found = texts_.find(control);
@@ -152,11 +152,11 @@ int Plot(const std::string& name, const std::string& file, Fields& fields) {
   return 0;
 }
 
-plots::PlotKind KindOf(const std::string& name) {
-  if (name == "Form3") return plots::PlotKind::HistoryInfiniteH;
-  if (name == "Form4") return plots::PlotKind::ProfileFiniteH;
-  if (name == "Form5") return plots::PlotKind::HistoryFiniteH;
-  return plots::PlotKind::ProfileInfiniteH;
+fields::View KindOf(const std::string& name) {
+  if (name == "Form3") return fields::View::HistoryInfiniteH;
+  if (name == "Form4") return fields::View::ProfileFiniteH;
+  if (name == "Form5") return fields::View::HistoryFiniteH;
+  return fields::View::ProfileInfiniteH;
 }
 
 int Csv(const std::string& name, Fields& fields) {

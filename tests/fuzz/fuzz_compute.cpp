@@ -35,15 +35,15 @@
 
 namespace {
 
+using fields::Control;
 using fpu::ext;
-using main_window::Control;
 
 // The literal loop searches every eigenvalue from scratch, so N is brought
 // down to this; it still makes three pieces of the sum.
 constexpr std::int32_t MaxTerms = 600;
 
 using Texts = std::array<std::string, 10>;
-constexpr std::size_t Index(Control c) { return static_cast<std::size_t>(c); }
+using fields::Index;
 const char* const Names[] = {"Edit1 L", "Edit2 h", "Edit3 b", "Edit4 D", "Edit5 A0",
                              "Edit6 x", "Edit7 t", "Edit8 N", "Label10", "Label11"};
 
@@ -55,7 +55,7 @@ struct Input {
   const std::string& operator[](Control c) const { return texts[Index(c)]; }
 };
 
-class Form final : public main_window::FieldSet {
+class Form final : public fields::FieldSet {
  public:
   explicit Form(const Texts& texts) : texts(texts) {}
   std::string Text(Control c) const override { return texts[Index(c)]; }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/startup.h"
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/error_report.h"
@@ -67,21 +67,21 @@ inline QProgressDialog* ShownProgressDialog() {
 }
 
 // The fields as plain texts, to run the Compute command on the side.
-class TextFields : public main_window::FieldSet {
+class TextFields : public fields::FieldSet {
  public:
-  explicit TextFields(const main_window::FieldSet& source) {
-    using main_window::Control;
+  explicit TextFields(const fields::FieldSet& source) {
+    using fields::Control;
     for (Control control :
          {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
           Control::Edit6, Control::Edit7, Control::Edit8, Control::Label10, Control::Label11}) {
       texts_[control] = source.Text(control);
     }
   }
-  std::string Text(main_window::Control control) const override { return texts_.at(control); }
-  void SetText(main_window::Control control, const std::string& text) override {
+  std::string Text(fields::Control control) const override { return texts_.at(control); }
+  void SetText(fields::Control control, const std::string& text) override {
     texts_[control] = text;
   }
 
  private:
-  std::map<main_window::Control, std::string> texts_;
+  std::map<fields::Control, std::string> texts_;
 };

@@ -400,8 +400,8 @@ class KeysTest : public QObject {
     } else {
       main_window::EvaluateInfiniteH(fields, here, cache);
     }
-    return {QString::fromStdString(fields.Text(main_window::Control::Label10)),
-            QString::fromStdString(fields.Text(main_window::Control::Label11))};
+    return {QString::fromStdString(fields.Text(fields::Control::Label10)),
+            QString::fromStdString(fields.Text(fields::Control::Label11))};
   }
 
   Fixture fixture_;

@@ -39,7 +39,7 @@
 #include "tests/main_window/fixture.h"
 #include "texts/texts.h"
 
-using main_window::Control;
+using fields::Control;
 using main_window::TForm1;
 
 namespace {
@@ -83,7 +83,7 @@ class Random {
   std::uint64_t state_;
 };
 
-int Index(Control c) { return static_cast<int>(c); }
+using fields::Index;
 const char* const FieldNames[] = {"Edit1", "Edit2", "Edit3", "Edit4",
                                   "Edit5", "Edit6", "Edit7", "Edit8"};
 const char* const PlotNames[] = {"Form2", "Form3", "Form4", "Form5"};
@@ -148,7 +148,7 @@ ComputeOutcome LiteralCompute(const State& s) {
   fpu::ClearFloatErrors();
   int reading = -1;
   const auto real = [&](Control c) {
-    reading = Index(c);
+    reading = static_cast<int>(Index(c));
     return Real(s, c);
   };
   try {
@@ -243,7 +243,7 @@ PlotReading ReadPlot(int plot, const State& s) {
       v[Index(c)] = Real(s, c);
     } catch (const std::exception& error) {
       r.error = Message(error);
-      r.badField = Index(c);
+      r.badField = static_cast<int>(Index(c));
       fpu::ClearFloatErrors();
       return r;
     }

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "app/startup.h"
-#include "main_window/field_set.h"
+#include "fields/field_set.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
@@ -21,13 +21,13 @@
 #include "plots/plot_windows.h"
 #include "tests/toolkit/toolkit_test.h"
 
-using main_window::Control;
+using fields::Control;
 
 namespace {
 
 // The curve's exact place, in the device's pixel index coordinates.
 QPointF Exact(const plots::PlottedCurve& curve, const plots::PlottedPoint& p, qreal ratio) {
-  const double extent = plots::IsProfile(curve.kind) ? curve.inputs.L : curve.inputs.t;
+  const double extent = fields::IsProfile(curve.kind) ? curve.inputs.L : curve.inputs.t;
   const long double x = plots::X0 + static_cast<long double>(p.u) / extent * plots::FrameWidth;
   const long double y =
       plots::Y0 - static_cast<long double>(p.n) / curve.inputs.A0 * plots::FrameHeight;
@@ -92,9 +92,8 @@ class HiDpiTest : public QObject {
     // Every point of the logical curve has a pixel of the curve in the
     // device block of its pixel, and no pixel of the curve lies farther than
     // one device pixel from a point's exact place.
-    const plots::PlotKind kinds[] = {
-        plots::PlotKind::ProfileInfiniteH, plots::PlotKind::HistoryInfiniteH,
-        plots::PlotKind::ProfileFiniteH, plots::PlotKind::HistoryFiniteH};
+    const fields::View kinds[] = {fields::View::ProfileInfiniteH, fields::View::HistoryInfiniteH,
+                                  fields::View::ProfileFiniteH, fields::View::HistoryFiniteH};
     plots::PlottedCurve live{
         kinds[window - 2], true, plots::ReadPlotInputs(kinds[window - 2], form1), {}};
     plots::PlotPoints(live.kind, live.inputs,

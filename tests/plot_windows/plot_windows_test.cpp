@@ -28,6 +28,7 @@
 #include "app/startup.h"
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
+#include "fields/controls.h"
 #include "literal/literal.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
@@ -975,11 +976,11 @@ class PlotWindowsTest : public QObject {
     QVERIFY(program_.ShowCurve(Window::Form3, WorkedExample(Window::Form3)));
     PlotForm& plot = program_.Plot(Window::Form3);
     QVERIFY(QTest::qWaitForWindowActive(&plot));
-    const main_window::Inputs in =
-        plots::ReadPlotInputs(plots::PlotKind::HistoryInfiniteH, program_.Form1());
+    const fields::Inputs in =
+        plots::ReadPlotInputs(fields::View::HistoryInfiniteH, program_.Form1());
     const auto expected = [&](int column) {
-      const double u = plots::ReadingAbscissa(plots::PlotKind::HistoryInfiniteH, in, column);
-      const double n = plots::ReadCurve(plots::PlotKind::HistoryInfiniteH, in, u);
+      const double u = plots::ReadingAbscissa(fields::View::HistoryInfiniteH, in, column);
+      const double n = plots::ReadCurve(fields::View::HistoryInfiniteH, in, u);
       return QString("t=%1   n=%2")
           .arg(QString::fromStdString(number_text::FormatReal(u)),
                QString::fromStdString(number_text::FormatReal(n)));
@@ -1028,8 +1029,8 @@ class PlotWindowsTest : public QObject {
     QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
     PlotForm& plot = program_.Plot(window);
     QVERIFY(QTest::qWaitForWindowActive(&plot));
-    const auto kind = static_cast<plots::PlotKind>(static_cast<int>(window));
-    const main_window::Inputs shown = plots::ReadPlotInputs(kind, program_.Form1());
+    const auto kind = static_cast<fields::View>(static_cast<int>(window));
+    const fields::Inputs shown = plots::ReadPlotInputs(kind, program_.Form1());
     const QString description = plot.Label1->Caption();
     const QString about = plot.accessibleDescription();
     const QImage picture = plot.Picture().copy();
@@ -1162,7 +1163,7 @@ class PlotWindowsTest : public QObject {
   // again, for screen readers too; without a curve it goes.
   void readingFollowsTheCurve() {
     const Window window = Window::Form3;
-    const auto kind = plots::PlotKind::HistoryInfiniteH;
+    const auto kind = fields::View::HistoryInfiniteH;
     QVERIFY(program_.ShowCurve(window, WorkedExample(window)));
     PlotForm& plot = program_.Plot(window);
     QVERIFY(QTest::qWaitForWindowActive(&plot));
@@ -1171,7 +1172,7 @@ class PlotWindowsTest : public QObject {
     QVERIFY(program_.Retype("Edit7", "0,3"));
     QVERIFY(program_.Open(window));
     QTRY_VERIFY(plot.Label1->Caption().split(QChar(u'\r')).contains("t=0,3"));
-    const main_window::Inputs in = plots::ReadPlotInputs(kind, program_.Form1());
+    const fields::Inputs in = plots::ReadPlotInputs(kind, program_.Form1());
     const double u = plots::ReadingAbscissa(kind, in, 290);
     const QString expected =
         QString("t=%1   n=%2")
@@ -1213,9 +1214,9 @@ class PlotWindowsTest : public QObject {
     const std::string csv = written.readAll().toStdString();
     // The window's own points, as the data export of the curve writes them.
     plots::PlottedCurve curve{
-        plots::PlotKind::ProfileInfiniteH,
+        fields::View::ProfileInfiniteH,
         true,
-        plots::ReadPlotInputs(plots::PlotKind::ProfileInfiniteH, program_.Form1()),
+        plots::ReadPlotInputs(fields::View::ProfileInfiniteH, program_.Form1()),
         {}};
     plots::PlotPoints(curve.kind, curve.inputs,
                       [&](const plots::PlottedPoint& p) { curve.points.push_back(p); });
@@ -1259,10 +1260,11 @@ class PlotWindowsTest : public QObject {
     if (Finite(window)) args.emplace_back("--finite");
     // The fields the window reads, as typed (before Form3's clamp of x).
     const Texts typed = WorkedExample(window, changes);
-    const auto kind = static_cast<plots::PlotKind>(static_cast<int>(window));
-    for (const main_window::Control field : plots::PlotFields(kind)) {
+    const auto kind = static_cast<fields::View>(static_cast<int>(window));
+    for (const fields::Control field : fields::RowOf(kind).reads) {
       const QString edit = QStringLiteral("Edit%1").arg(static_cast<int>(field) + 1);
-      args.push_back(std::string(plots::FieldName(field)) + "=" + typed.value(edit).toStdString());
+      args.push_back(std::string(fields::RowOf(field).name) + "=" +
+                     typed.value(edit).toStdString());
     }
     std::ostringstream out, err;
     const int status = app::RunCommandLine(args, out, err, [] { return false; });

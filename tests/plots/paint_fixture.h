@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "fields/field_set.h"
 #include "literal/literal_plots.h"
-#include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
@@ -26,24 +26,24 @@
 namespace paint_fixture {
 
 // The eight texts a paint reads, and every text it writes, in order.
-class Fields final : public main_window::FieldSet {
+class Fields final : public fields::FieldSet {
  public:
-  std::map<main_window::Control, std::string> texts;
-  std::vector<std::pair<main_window::Control, std::string>> written;
+  std::map<fields::Control, std::string> texts;
+  std::vector<std::pair<fields::Control, std::string>> written;
 
-  std::string Text(main_window::Control control) const override { return texts.at(control); }
-  void SetText(main_window::Control control, const std::string& text) override {
+  std::string Text(fields::Control control) const override { return texts.at(control); }
+  void SetText(fields::Control control, const std::string& text) override {
     texts[control] = text;
     written.emplace_back(control, text);
   }
 };
 
-using Overrides = std::map<main_window::Control, std::string>;
+using Overrides = std::map<fields::Control, std::string>;
 
 // L = b = D = A0 = 1, x = 0.5, t = 0.1, h = 1, N = 100000 (a plot the unit
 // case draws inside the square), and the changes.
 inline Fields Unit(const Overrides& overrides = {}) {
-  using main_window::Control;
+  using fields::Control;
   Fields f;
   f.texts = {{Control::Edit1, "1"},   {Control::Edit2, "1"},     {Control::Edit3, "1"},
              {Control::Edit4, "1"},   {Control::Edit5, "1"},     {Control::Edit6, "0.5"},
@@ -53,8 +53,8 @@ inline Fields Unit(const Overrides& overrides = {}) {
 }
 
 // MS Sans Serif 11 in Form4, Times New Roman 16 elsewhere.
-inline QFont WindowFont(plots::PlotKind kind) {
-  const bool form4 = kind == plots::PlotKind::ProfileFiniteH;
+inline QFont WindowFont(fields::View kind) {
+  const bool form4 = kind == fields::View::ProfileFiniteH;
   QFont font(form4 ? "MS Sans Serif" : "Times New Roman");
   font.setPixelSize(form4 ? 11 : 16);
   return font;
@@ -66,7 +66,7 @@ inline QImage Blank() {
   return image;
 }
 
-inline QImage FrameOnly(plots::PlotKind kind) {
+inline QImage FrameOnly(fields::View kind) {
   QImage image = Blank();
   canvas::Canvas c(image, WindowFont(kind));
   plots::DrawPlotFrame(c, plots::VariantOf(kind));
@@ -81,25 +81,12 @@ struct Painted {
 
 // The window's paint on a blank image: its picture, and its description or
 // the message of its error.
-inline Painted Paint(plots::PlotKind kind, main_window::FieldSet& f) {
+inline Painted Paint(fields::View kind, fields::FieldSet& f) {
   Painted p{Blank(), std::nullopt, std::nullopt};
   canvas::Canvas c(p.image, WindowFont(kind));
   fpu::ClearFloatErrors();
   try {
-    switch (kind) {
-      case plots::PlotKind::ProfileInfiniteH:
-        p.description = plots::PaintProfileInfiniteH(f, c);
-        break;
-      case plots::PlotKind::HistoryInfiniteH:
-        p.description = plots::PaintHistoryInfiniteH(f, c);
-        break;
-      case plots::PlotKind::ProfileFiniteH:
-        p.description = plots::PaintProfileFiniteH(f, c);
-        break;
-      case plots::PlotKind::HistoryFiniteH:
-        p.description = plots::PaintHistoryFiniteH(f, c);
-        break;
-    }
+    p.description = plots::Paint(kind, f, c);
   } catch (const std::runtime_error& e) {
     p.error = e.what();
   }
@@ -107,21 +94,15 @@ inline Painted Paint(plots::PlotKind kind, main_window::FieldSet& f) {
   return p;
 }
 
-inline literal::Plot LiteralOf(plots::PlotKind kind) {
-  switch (kind) {
-    case plots::PlotKind::ProfileInfiniteH:
-      return literal::Plot::ProfileInfiniteH;
-    case plots::PlotKind::HistoryInfiniteH:
-      return literal::Plot::HistoryInfiniteH;
-    case plots::PlotKind::ProfileFiniteH:
-      return literal::Plot::ProfileFiniteH;
-    case plots::PlotKind::HistoryFiniteH:
-      break;
-  }
-  return literal::Plot::HistoryFiniteH;
+// The literal plot of each plot view, in the order of fields::PlotViews.
+inline literal::Plot LiteralOf(fields::View kind) {
+  constexpr literal::Plot plots[] = {literal::Plot::ProfileInfiniteH,
+                                     literal::Plot::HistoryInfiniteH, literal::Plot::ProfileFiniteH,
+                                     literal::Plot::HistoryFiniteH};
+  return plots[fields::Index(kind)];
 }
 
-inline literal::PlotInputs LiteralInputs(const main_window::Inputs& in) {
+inline literal::PlotInputs LiteralInputs(const fields::Inputs& in) {
   return {in.L, in.h, in.b, in.D, in.A0, in.x, in.t};
 }
 

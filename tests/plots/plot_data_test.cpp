@@ -21,8 +21,8 @@
 
 namespace {
 
-using main_window::Control;
-using plots::PlotKind;
+using fields::Control;
+using fields::View;
 using test_support::ParseCsv;
 
 std::uint64_t Bits(double value) {
@@ -54,7 +54,7 @@ TEST(CsvRecord, QuotesWhatMustBeQuoted) {
   }
 }
 
-class Fields final : public main_window::FieldSet {
+class Fields final : public fields::FieldSet {
  public:
   std::map<Control, std::string> texts{{Control::Edit1, "1"},   {Control::Edit2, "2"},
                                        {Control::Edit3, "1"},   {Control::Edit4, "0.7"},
@@ -64,7 +64,7 @@ class Fields final : public main_window::FieldSet {
   void SetText(Control c, const std::string& s) override { texts[c] = s; }
 };
 
-class CurveCsv : public ::testing::TestWithParam<PlotKind> {
+class CurveCsv : public ::testing::TestWithParam<View> {
  protected:
   void SetUp() override {
     number_text::SetDecimalSeparator('.');
@@ -73,7 +73,7 @@ class CurveCsv : public ::testing::TestWithParam<PlotKind> {
   void TearDown() override { number_text::SetDecimalSeparator('.'); }
 };
 
-plots::PlottedCurve Plot(PlotKind kind, Fields& f) {
+plots::PlottedCurve Plot(View kind, Fields& f) {
   plots::PlottedCurve curve{kind, true, plots::ReadPlotInputs(kind, f), {}};
   plots::PlotPoints(kind, curve.inputs,
                     [&](const plots::PlottedPoint& p) { curve.points.push_back(p); });
@@ -81,29 +81,29 @@ plots::PlottedCurve Plot(PlotKind kind, Fields& f) {
 }
 
 TEST_P(CurveCsv, HeaderFieldsAndPointsReadBack) {
-  const PlotKind kind = GetParam();
+  const View kind = GetParam();
   Fields f;
   const plots::PlottedCurve curve = Plot(kind, f);
   const std::string csv = plots::CurveCsv(curve);
   const auto records = ParseCsv(csv);
 
-  const std::vector<Control> fields = plots::PlotFields(kind);
-  ASSERT_EQ(records.size(), 1 + fields.size() + 1 + curve.points.size());
+  const fields::FieldList read = fields::RowOf(kind).reads;
+  ASSERT_EQ(records.size(), 1 + read.size() + 1 + curve.points.size());
   EXPECT_EQ(records[0].at(0), texts::plots::DataPlot);
   // Every field the paint read, by its name, as the number it read.
   const std::map<Control, std::string> names = {
       {Control::Edit1, "L"},  {Control::Edit2, "h"}, {Control::Edit3, "b"}, {Control::Edit4, "D"},
       {Control::Edit5, "A0"}, {Control::Edit6, "x"}, {Control::Edit7, "t"}};
-  for (std::size_t k = 0; k < fields.size(); ++k) {
+  for (std::size_t k = 0; k < read.size(); ++k) {
     const std::vector<std::string>& r = records[1 + k];
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0], names.at(fields[k]));
+    EXPECT_EQ(r[0], names.at(read[k]));
     // Form3 writes the x it drew at, L, once x lies beyond.
-    const double read = number_text::ParseReal(f.Text(fields[k]));
-    EXPECT_TRUE(SameBits(std::strtod(r[1].c_str(), nullptr), read)) << r[0] << " = " << r[1];
+    const double value = number_text::ParseReal(f.Text(read[k]));
+    EXPECT_TRUE(SameBits(std::strtod(r[1].c_str(), nullptr), value)) << r[0] << " = " << r[1];
   }
-  const std::vector<std::string>& columns = records[1 + fields.size()];
-  EXPECT_EQ(columns, (std::vector<std::string>{plots::IsProfile(kind) ? "x" : "t", "n"}));
+  const std::vector<std::string>& columns = records[1 + read.size()];
+  EXPECT_EQ(columns, (std::vector<std::string>{fields::IsProfile(kind) ? "x" : "t", "n"}));
 
   // The points the paint plotted, which are the literal ones.
   const literal::PlotCurve expected = literal::PlotCurveOf(
@@ -111,7 +111,7 @@ TEST_P(CurveCsv, HeaderFieldsAndPointsReadBack) {
   ASSERT_FALSE(expected.error);
   ASSERT_EQ(curve.points.size(), expected.points.size());
   for (std::size_t i = 0; i < curve.points.size(); ++i) {
-    const std::vector<std::string>& r = records[2 + fields.size() + i];
+    const std::vector<std::string>& r = records[2 + read.size() + i];
     ASSERT_EQ(r.size(), 2u);
     const double u = std::strtod(r[0].c_str(), nullptr);
     const double n = std::strtod(r[1].c_str(), nullptr);
@@ -134,7 +134,7 @@ TEST_P(CurveCsv, HeaderFieldsAndPointsReadBack) {
 // of their own abscissas where these are not the live curve's.
 TEST(CurveCsvKept, AColumnForEachKeptCurve) {
   number_text::SetDecimalSeparator('.');
-  const PlotKind kind = PlotKind::ProfileInfiniteH;
+  const View kind = View::ProfileInfiniteH;
   Fields f;
   const plots::PlottedCurve live = Plot(kind, f);
   f.texts[Control::Edit7] = "0.25";
@@ -143,7 +143,7 @@ TEST(CurveCsvKept, AColumnForEachKeptCurve) {
   const plots::PlottedCurve thicker = Plot(kind, f);
 
   const auto records = ParseCsv(plots::CurveCsv(live, {later, thicker}));
-  const std::size_t header = 1 + plots::PlotFields(kind).size();
+  const std::size_t header = 1 + fields::RowOf(kind).reads.size();
   ASSERT_GT(records.size(), header);
   EXPECT_EQ(records[header],
             (std::vector<std::string>{"x", "n", "n (L = 1, t = 0.25)", "x (L = 2, t = 0.25)",
@@ -167,9 +167,9 @@ TEST(CurveCsvKept, AColumnForEachKeptCurve) {
 // The finite-h references search every eigenvalue at every point: the
 // infinite-h windows here, the finite-h ones through the paint tests.
 INSTANTIATE_TEST_SUITE_P(Windows, CurveCsv,
-                         ::testing::Values(PlotKind::ProfileInfiniteH, PlotKind::HistoryInfiniteH),
-                         [](const ::testing::TestParamInfo<PlotKind>& info) {
-                           return info.param == PlotKind::ProfileInfiniteH ? "Form2" : "Form3";
+                         ::testing::Values(View::ProfileInfiniteH, View::HistoryInfiniteH),
+                         [](const ::testing::TestParamInfo<View>& info) {
+                           return info.param == View::ProfileInfiniteH ? "Form2" : "Form3";
                          });
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/eigenpairs.h"
+#include "fields/field_set.h"
 #include "literal/literal.h"
 #include "literal/literal_plots.h"
-#include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
@@ -30,9 +30,9 @@
 #include "plots/plot_series.h"
 #include "tests/plots/paint_fixture.h"
 
+using fields::Control;
 using fpu::ext;
 using literal::Plot;
-using main_window::Control;
 
 Q_DECLARE_METATYPE(Plot)
 
@@ -50,24 +50,24 @@ literal::PlotInputs Inputs(const Fields& f) {
 bool Profile(Plot plot) { return plot == Plot::ProfileInfiniteH || plot == Plot::ProfileFiniteH; }
 bool FiniteH(Plot plot) { return plot == Plot::ProfileFiniteH || plot == Plot::HistoryFiniteH; }
 
-plots::PlotKind KindOf(Plot plot) {
+fields::View KindOf(Plot plot) {
   switch (plot) {
     case Plot::ProfileInfiniteH:
-      return plots::PlotKind::ProfileInfiniteH;
+      return fields::View::ProfileInfiniteH;
     case Plot::HistoryInfiniteH:
-      return plots::PlotKind::HistoryInfiniteH;
+      return fields::View::HistoryInfiniteH;
     case Plot::ProfileFiniteH:
-      return plots::PlotKind::ProfileFiniteH;
+      return fields::View::ProfileFiniteH;
     case Plot::HistoryFiniteH:
       break;
   }
-  return plots::PlotKind::HistoryFiniteH;
+  return fields::View::HistoryFiniteH;
 }
 
 using paint_fixture::Blank;
 using paint_fixture::Painted;
 QImage FrameOnly(Plot plot) { return paint_fixture::FrameOnly(KindOf(plot)); }
-Painted Paint(Plot plot, main_window::FieldSet& f) { return paint_fixture::Paint(KindOf(plot), f); }
+Painted Paint(Plot plot, fields::FieldSet& f) { return paint_fixture::Paint(KindOf(plot), f); }
 
 QImage FrameWith(Plot plot, const std::vector<literal::PlotPoint>& points) {
   QImage image = FrameOnly(plot);

@@ -12,8 +12,8 @@
 
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
+#include "fields/field_set.h"
 #include "literal/literal.h"
-#include "main_window/field_set.h"
 #include "platform/canvas/canvas.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
@@ -23,11 +23,11 @@
 #include "plots/plot_paint.h"
 #include "tests/plots/paint_fixture.h"
 
+using fields::Control;
+using fields::View;
 using fpu::ext;
-using main_window::Control;
-using plots::PlotKind;
 
-Q_DECLARE_METATYPE(PlotKind)
+Q_DECLARE_METATYPE(View)
 Q_DECLARE_METATYPE(plots::FrameVariant)
 
 namespace {
@@ -44,12 +44,8 @@ using paint_fixture::Fields;
 using paint_fixture::Overrides;
 using paint_fixture::Unit;
 
-bool Finite(PlotKind kind) {
-  return kind == PlotKind::ProfileFiniteH || kind == PlotKind::HistoryFiniteH;
-}
-bool Profile(PlotKind kind) {
-  return kind == PlotKind::ProfileInfiniteH || kind == PlotKind::ProfileFiniteH;
-}
+bool Finite(View kind) { return kind == View::ProfileFiniteH || kind == View::HistoryFiniteH; }
+bool Profile(View kind) { return kind == View::ProfileInfiniteH || kind == View::ProfileFiniteH; }
 
 using paint_fixture::Blank;
 using paint_fixture::FrameOnly;
@@ -64,13 +60,13 @@ struct Reference {
   std::optional<std::string> error;
 };
 
-Reference ReferencePoints(PlotKind kind, const Fields& f) {
+Reference ReferencePoints(View kind, const Fields& f) {
   const auto real = [&f](Control c) { return number_text::ParseReal(f.texts.at(c)); };
   const double L = real(Control::Edit1), b = real(Control::Edit3), D = real(Control::Edit4),
                A0 = real(Control::Edit5), tField = real(Control::Edit7);
   const double h = Finite(kind) ? real(Control::Edit2) : 0;
   double xField = Profile(kind) ? 0 : real(Control::Edit6);
-  if (kind == PlotKind::HistoryInfiniteH && xField > L) xField = L;
+  if (kind == View::HistoryInfiniteH && xField > L) xField = L;
 
   Reference ref;
   fpu::ClearFloatErrors();
@@ -91,7 +87,7 @@ Reference ReferencePoints(PlotKind kind, const Fields& f) {
       const double x = Profile(kind) ? u : xField;
       const double t = Profile(kind) ? tField : u;
       const double base = fpu::Store(fpu::Exp(-ext(b) * t) * A0);
-      const bool fromBase = kind == PlotKind::ProfileFiniteH;
+      const bool fromBase = kind == View::ProfileFiniteH;
       double s = fromBase ? base : 0.0;
       for (const auto& [W, a] : pairs)
         s = fpu::Store(ext(s) + literal::ConcentrationTerm(W, a, x, t, b, D, A0));
@@ -107,7 +103,7 @@ Reference ReferencePoints(PlotKind kind, const Fields& f) {
   return ref;
 }
 
-QImage FrameWith(PlotKind kind, const Reference& ref) {
+QImage FrameWith(View kind, const Reference& ref) {
   QImage image = FrameOnly(kind);
   for (const auto& [x, y] : ref.points)
     if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
@@ -185,17 +181,17 @@ void PlotsTest::cleanup() {
 }
 
 void PlotsTest::Frame_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<char>("separator");
-  QTest::newRow("profile, Times New Roman, point") << PlotKind::ProfileInfiniteH << '.';
-  QTest::newRow("history, Times New Roman, comma") << PlotKind::HistoryInfiniteH << ',';
-  QTest::newRow("profile, MS Sans Serif, comma") << PlotKind::ProfileFiniteH << ',';
+  QTest::newRow("profile, Times New Roman, point") << View::ProfileInfiniteH << '.';
+  QTest::newRow("history, Times New Roman, comma") << View::HistoryInfiniteH << ',';
+  QTest::newRow("profile, MS Sans Serif, comma") << View::ProfileFiniteH << ',';
 }
 
 // One picture checked pixel by pixel: its loops are the checks.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void PlotsTest::Frame() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(char, separator);
   number_text::SetDecimalSeparator(separator);
   const QImage image = FrameOnly(kind);
@@ -285,11 +281,11 @@ void PlotsTest::Frame() {
 }
 
 void PlotsTest::Curves_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<Overrides>("overrides");
   QTest::addColumn<QString>("error");
-  QTest::newRow("Form2 unit") << PlotKind::ProfileInfiniteH << Overrides{} << QString();
-  QTest::newRow("Form2 L=2 b=0.5 D=0.3 A0=2 t=1.5") << PlotKind::ProfileInfiniteH
+  QTest::newRow("Form2 unit") << View::ProfileInfiniteH << Overrides{} << QString();
+  QTest::newRow("Form2 L=2 b=0.5 D=0.3 A0=2 t=1.5") << View::ProfileInfiniteH
                                                     << Overrides{{Control::Edit1, "2"},
                                                                  {Control::Edit3, "0.5"},
                                                                  {Control::Edit4, "0.3"},
@@ -297,28 +293,28 @@ void PlotsTest::Curves_data() {
                                                                  {Control::Edit7, "1.5"}}
                                                     << QString();
   QTest::newRow("Form3 x=0.5 t=2")
-      << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit7, "2"}} << QString();
-  QTest::newRow("Form4 h=1") << PlotKind::ProfileFiniteH << Overrides{} << QString();
+      << View::HistoryInfiniteH << Overrides{{Control::Edit7, "2"}} << QString();
+  QTest::newRow("Form4 h=1") << View::ProfileFiniteH << Overrides{} << QString();
   QTest::newRow("Form4 h=10 b=2 t=0.3")
-      << PlotKind::ProfileFiniteH
+      << View::ProfileFiniteH
       << Overrides{{Control::Edit2, "10"}, {Control::Edit3, "2"}, {Control::Edit7, "0.3"}}
       << QString();
   QTest::newRow("Form5 h=1 x=0.5 t=2")
-      << PlotKind::HistoryFiniteH << Overrides{{Control::Edit7, "2"}} << QString();
+      << View::HistoryFiniteH << Overrides{{Control::Edit7, "2"}} << QString();
   QTest::newRow("Form5 x=3 outside the layer")
-      << PlotKind::HistoryFiniteH << Overrides{{Control::Edit6, "3"}, {Control::Edit7, "0.5"}}
+      << View::HistoryFiniteH << Overrides{{Control::Edit6, "3"}, {Control::Edit7, "0.5"}}
       << QString();
   // Points climb out of the window and are skipped, until one is too far
   // out to be a pixel at all.
   QTest::newRow("Form3 D=-1 t=7e-6, x=0")
-      << PlotKind::HistoryInfiniteH
+      << View::HistoryInfiniteH
       << Overrides{{Control::Edit4, "-1"}, {Control::Edit6, "0"}, {Control::Edit7, "7e-6"}}
       << QString(InvalidOp);
 }
 
 // Every pixel as the frame and the independently computed points give it.
 void PlotsTest::Curves() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(Overrides, overrides);
   QFETCH(QString, error);
   Fields f = Unit(overrides);
@@ -338,22 +334,22 @@ void PlotsTest::Curves() {
 }
 
 void PlotsTest::FlatLineAlongTop_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<Overrides>("overrides");
-  QTest::newRow("Form2 t=0") << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit7, "0"}};
-  QTest::newRow("Form4 t=0") << PlotKind::ProfileFiniteH << Overrides{{Control::Edit7, "0"}};
-  QTest::newRow("Form2 b=0") << PlotKind::ProfileInfiniteH
+  QTest::newRow("Form2 t=0") << View::ProfileInfiniteH << Overrides{{Control::Edit7, "0"}};
+  QTest::newRow("Form4 t=0") << View::ProfileFiniteH << Overrides{{Control::Edit7, "0"}};
+  QTest::newRow("Form2 b=0") << View::ProfileInfiniteH
                              << Overrides{{Control::Edit3, "0"}, {Control::Edit7, "3"}};
-  QTest::newRow("Form4 b=0") << PlotKind::ProfileFiniteH
+  QTest::newRow("Form4 b=0") << View::ProfileFiniteH
                              << Overrides{{Control::Edit3, "0"}, {Control::Edit7, "3"}};
-  QTest::newRow("Form3 b=0") << PlotKind::HistoryInfiniteH
+  QTest::newRow("Form3 b=0") << View::HistoryInfiniteH
                              << Overrides{{Control::Edit3, "0"}, {Control::Edit7, "3"}};
-  QTest::newRow("Form5 b=0") << PlotKind::HistoryFiniteH
+  QTest::newRow("Form5 b=0") << View::HistoryFiniteH
                              << Overrides{{Control::Edit3, "0"}, {Control::Edit7, "3"}};
 }
 
 void PlotsTest::FlatLineAlongTop() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(Overrides, overrides);
   Fields f = Unit(overrides);
   const Painted p = Paint(kind, f);
@@ -364,13 +360,13 @@ void PlotsTest::FlatLineAlongTop() {
 }
 
 void PlotsTest::LargeDecayAlongBottom_data() {
-  QTest::addColumn<PlotKind>("kind");
-  QTest::newRow("Form2") << PlotKind::ProfileInfiniteH;
-  QTest::newRow("Form4") << PlotKind::ProfileFiniteH;
+  QTest::addColumn<View>("kind");
+  QTest::newRow("Form2") << View::ProfileInfiniteH;
+  QTest::newRow("Form4") << View::ProfileFiniteH;
 }
 
 void PlotsTest::LargeDecayAlongBottom() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   Fields f = Unit({{Control::Edit7, "50"}});
   const Painted p = Paint(kind, f);
   QVERIFY(p.description);
@@ -383,10 +379,10 @@ void PlotsTest::LargeDecayAlongBottom() {
 void PlotsTest::BoundaryPoint() {
   Fields f = Unit({{Control::Edit7, "0.4"}});
   const int boundaryY = 520 - int(fpu::Round(500 * fpu::Exp(-0.4L)));
-  const Painted infinite = Paint(PlotKind::ProfileInfiniteH, f);
+  const Painted infinite = Paint(View::ProfileInfiniteH, f);
   QCOMPARE(infinite.image.pixel(540, boundaryY), colors::clBlack);
-  const Painted finite = Paint(PlotKind::ProfileFiniteH, f);
-  const QImage frame = FrameOnly(PlotKind::ProfileFiniteH);
+  const Painted finite = Paint(View::ProfileFiniteH, f);
+  const QImage frame = FrameOnly(View::ProfileFiniteH);
   QList<int> column;
   for (int y = 0; y < 550; ++y)
     if (finite.image.pixel(540, y) != frame.pixel(540, y)) column << y;
@@ -395,16 +391,16 @@ void PlotsTest::BoundaryPoint() {
 }
 
 void PlotsTest::HistoryStartsAtTop_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<QString>("x");
-  QTest::newRow("Form3 x=0") << PlotKind::HistoryInfiniteH << "0";
-  QTest::newRow("Form3 x=0.9") << PlotKind::HistoryInfiniteH << "0.9";
-  QTest::newRow("Form5 x=0.2") << PlotKind::HistoryFiniteH << "0.2";
-  QTest::newRow("Form5 x=4") << PlotKind::HistoryFiniteH << "4";
+  QTest::newRow("Form3 x=0") << View::HistoryInfiniteH << "0";
+  QTest::newRow("Form3 x=0.9") << View::HistoryInfiniteH << "0.9";
+  QTest::newRow("Form5 x=0.2") << View::HistoryFiniteH << "0.2";
+  QTest::newRow("Form5 x=4") << View::HistoryFiniteH << "4";
 }
 
 void PlotsTest::HistoryStartsAtTop() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(QString, x);
   Fields f = Unit({{Control::Edit6, x.toStdString()}, {Control::Edit7, "3"}});
   const Painted p = Paint(kind, f);
@@ -416,24 +412,24 @@ void PlotsTest::HistoryStartsAtTop() {
 }
 
 void PlotsTest::ClampOfX_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<QString>("x");
   QTest::addColumn<QString>("edit6After");
   QTest::addColumn<QString>("curveAsX");
-  QTest::newRow("Form3 x > L") << PlotKind::HistoryInfiniteH << "1.5"
+  QTest::newRow("Form3 x > L") << View::HistoryInfiniteH << "1.5"
                                << "1"
                                << "1";
-  QTest::newRow("Form3 x = L typed 1.0") << PlotKind::HistoryInfiniteH << "1.0"
+  QTest::newRow("Form3 x = L typed 1.0") << View::HistoryInfiniteH << "1.0"
                                          << "1.0"
                                          << "1";
-  QTest::newRow("Form5 x > L") << PlotKind::HistoryFiniteH << "1.5"
+  QTest::newRow("Form5 x > L") << View::HistoryFiniteH << "1.5"
                                << "1.5"
                                << "1.5";
 }
 
 // Form3 clamps x to L and rewrites Edit6 with it; Form5 uses x as typed.
 void PlotsTest::ClampOfX() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(QString, x);
   QFETCH(QString, edit6After);
   QFETCH(QString, curveAsX);
@@ -445,7 +441,7 @@ void PlotsTest::ClampOfX() {
   Fields as = Unit({{Control::Edit6, curveAsX.toStdString()}, {Control::Edit7, "1"}});
   const QSet<QPoint> wrong = Changed(p.image, FrameWith(kind, ReferencePoints(kind, as)));
   QVERIFY2(wrong.isEmpty(), qPrintable(Describe(wrong)));
-  if (kind == PlotKind::HistoryFiniteH) {
+  if (kind == View::HistoryFiniteH) {
     Fields inside = Unit({{Control::Edit6, "1"}, {Control::Edit7, "1"}});
     QVERIFY(Paint(kind, inside).image != p.image);
   }
@@ -466,26 +462,26 @@ void PlotsTest::Descriptions_data() {
       "x - расстояние до непроницаемой\r"
       "границы\r"
       "Введённые данные:\r";
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("Form2") << PlotKind::ProfileInfiniteH
+  QTest::newRow("Form2") << View::ProfileInfiniteH
                          << QString::fromStdString(
                                 "При x=L   n(L,t)=A0*exp(-b*t)\r" + header +
                                 "n(L,t)=A0*exp(-b*t)   ,  где\r" + tail +
                                 "D=0.3\rb=0.5\rL=2\rt=1.5\r\rПостроен график n = n(x/L) \r"
                                 "для момента времени \rt=1.5");
-  QTest::newRow("Form3") << PlotKind::HistoryInfiniteH
+  QTest::newRow("Form3") << View::HistoryInfiniteH
                          << QString::fromStdString(
                                 "При x=L   n(L,t)=A0*exp(-b*t)\r" + header +
                                 "n(L,t)=A0*exp(-b*t)   ,  где\r" + tail +
                                 "D=0.3\rb=0.5\rL=2\rx=0.5\rt=1.5\r\rПостроен график n = n(t)");
-  QTest::newRow("Form4") << PlotKind::ProfileFiniteH
+  QTest::newRow("Form4") << View::ProfileFiniteH
                          << QString::fromStdString(
                                 "При x=L   n(L,t)>A0*exp(-b*t)\r" + header +
                                 "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t))\r" + tail +
                                 "D=0.3\rb=0.5\rL=2\rt=1.5\rh=4\r\rПостроен график n = n(x/L) \r"
                                 "для момента времени \rt=1.5");
-  QTest::newRow("Form5") << PlotKind::HistoryFiniteH
+  QTest::newRow("Form5") << View::HistoryFiniteH
                          << QString::fromStdString(
                                 "При x=L   n(L,t)>A0*exp(-b*t)\r" + header +
                                 "dn/dx(L,t)=h*(A0*exp(-b*t)-n(L,t)), где\r" + tail +
@@ -494,7 +490,7 @@ void PlotsTest::Descriptions_data() {
 
 // The values are those converted, written back in the general format.
 void PlotsTest::Descriptions() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(QString, expected);
   Fields f = Unit({{Control::Edit1, "2.0"},
                    {Control::Edit2, "4"},
@@ -509,80 +505,80 @@ void PlotsTest::Descriptions() {
 }
 
 void PlotsTest::Errors_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<Overrides>("overrides");
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("frame");
   const auto notFloat = [](const char* text) {
     return QString("'%1' is not a valid floating point value").arg(QString::fromUtf8(text));
   };
-  QTest::newRow("Form2 bad L") << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit1, "1,5"}}
+  QTest::newRow("Form2 bad L") << View::ProfileInfiniteH << Overrides{{Control::Edit1, "1,5"}}
                                << notFloat("1,5") << false;
   QTest::newRow("Form2 bad b and t: b first")
-      << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit3, "b"}, {Control::Edit7, "t"}}
+      << View::ProfileInfiniteH << Overrides{{Control::Edit3, "b"}, {Control::Edit7, "t"}}
       << notFloat("b") << false;
-  QTest::newRow("Form2 empty t") << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit7, ""}}
+  QTest::newRow("Form2 empty t") << View::ProfileInfiniteH << Overrides{{Control::Edit7, ""}}
                                  << notFloat("") << false;
   QTest::newRow("Form2 bad x, N unused")
-      << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit6, "?"}, {Control::Edit8, "?"}}
+      << View::ProfileInfiniteH << Overrides{{Control::Edit6, "?"}, {Control::Edit8, "?"}}
       << QString() << true;
   QTest::newRow("Form3 bad x and t: x first")
-      << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit6, "x"}, {Control::Edit7, "t"}}
+      << View::HistoryInfiniteH << Overrides{{Control::Edit6, "x"}, {Control::Edit7, "t"}}
       << notFloat("x") << false;
   QTest::newRow("Form4 h infinite")
-      << PlotKind::ProfileFiniteH << Overrides{{Control::Edit2, "бесконечности"}}
+      << View::ProfileFiniteH << Overrides{{Control::Edit2, "бесконечности"}}
       << notFloat("бесконечности") << false;
-  QTest::newRow("Form4 h empty") << PlotKind::ProfileFiniteH << Overrides{{Control::Edit2, ""}}
+  QTest::newRow("Form4 h empty") << View::ProfileFiniteH << Overrides{{Control::Edit2, ""}}
                                  << notFloat("") << false;
   QTest::newRow("Form4 bad L before h")
-      << PlotKind::ProfileFiniteH << Overrides{{Control::Edit1, "L"}, {Control::Edit2, ""}}
+      << View::ProfileFiniteH << Overrides{{Control::Edit1, "L"}, {Control::Edit2, ""}}
       << notFloat("L") << false;
   QTest::newRow("Form4 bad h before b")
-      << PlotKind::ProfileFiniteH << Overrides{{Control::Edit2, "h"}, {Control::Edit3, "b"}}
+      << View::ProfileFiniteH << Overrides{{Control::Edit2, "h"}, {Control::Edit3, "b"}}
       << notFloat("h") << false;
   QTest::newRow("Form5 h infinite")
-      << PlotKind::HistoryFiniteH << Overrides{{Control::Edit2, "бесконечности"}}
+      << View::HistoryFiniteH << Overrides{{Control::Edit2, "бесконечности"}}
       << notFloat("бесконечности") << false;
-  QTest::newRow("Form5 h empty") << PlotKind::HistoryFiniteH << Overrides{{Control::Edit2, ""}}
+  QTest::newRow("Form5 h empty") << View::HistoryFiniteH << Overrides{{Control::Edit2, ""}}
                                  << notFloat("") << false;
   QTest::newRow("Form5 bad A0 before x")
-      << PlotKind::HistoryFiniteH << Overrides{{Control::Edit5, "a"}, {Control::Edit6, "x"}}
+      << View::HistoryFiniteH << Overrides{{Control::Edit5, "a"}, {Control::Edit6, "x"}}
       << notFloat("a") << false;
   QTest::newRow("Form2 L too large")
-      << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit1, "1e400"}}
+      << View::ProfileInfiniteH << Overrides{{Control::Edit1, "1e400"}}
       << QString("Floating point overflow") << false;
 
-  QTest::newRow("Form4 h=0") << PlotKind::ProfileFiniteH << Overrides{{Control::Edit2, "0"}}
+  QTest::newRow("Form4 h=0") << View::ProfileFiniteH << Overrides{{Control::Edit2, "0"}}
                              << QString(InvalidOp) << true;
-  QTest::newRow("Form5 h=0") << PlotKind::HistoryFiniteH << Overrides{{Control::Edit2, "0"}}
+  QTest::newRow("Form5 h=0") << View::HistoryFiniteH << Overrides{{Control::Edit2, "0"}}
                              << QString(InvalidOp) << true;
-  QTest::newRow("Form2 A0=0") << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit5, "0"}}
+  QTest::newRow("Form2 A0=0") << View::ProfileInfiniteH << Overrides{{Control::Edit5, "0"}}
                               << QString(InvalidOp) << true;
-  QTest::newRow("Form3 A0=0") << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit5, "0"}}
+  QTest::newRow("Form3 A0=0") << View::HistoryInfiniteH << Overrides{{Control::Edit5, "0"}}
                               << QString(InvalidOp) << true;
-  QTest::newRow("Form4 A0=0") << PlotKind::ProfileFiniteH << Overrides{{Control::Edit5, "0"}}
+  QTest::newRow("Form4 A0=0") << View::ProfileFiniteH << Overrides{{Control::Edit5, "0"}}
                               << QString(InvalidOp) << true;
-  QTest::newRow("Form5 A0=0") << PlotKind::HistoryFiniteH << Overrides{{Control::Edit5, "0"}}
+  QTest::newRow("Form5 A0=0") << View::HistoryFiniteH << Overrides{{Control::Edit5, "0"}}
                               << QString(InvalidOp) << true;
-  QTest::newRow("Form2 L=0") << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit1, "0"}}
+  QTest::newRow("Form2 L=0") << View::ProfileInfiniteH << Overrides{{Control::Edit1, "0"}}
                              << QString(DivByZero) << true;
-  QTest::newRow("Form3 L=0") << PlotKind::HistoryInfiniteH
+  QTest::newRow("Form3 L=0") << View::HistoryInfiniteH
                              << Overrides{{Control::Edit1, "0"}, {Control::Edit6, "0"}}
                              << QString(DivByZero) << true;
-  QTest::newRow("Form4 L=0") << PlotKind::ProfileFiniteH << Overrides{{Control::Edit1, "0"}}
+  QTest::newRow("Form4 L=0") << View::ProfileFiniteH << Overrides{{Control::Edit1, "0"}}
                              << QString(DivByZero) << true;
-  QTest::newRow("Form5 L=0") << PlotKind::HistoryFiniteH << Overrides{{Control::Edit1, "0"}}
+  QTest::newRow("Form5 L=0") << View::HistoryFiniteH << Overrides{{Control::Edit1, "0"}}
                              << QString(DivByZero) << true;
-  QTest::newRow("Form3 t=0") << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit7, "0"}}
+  QTest::newRow("Form3 t=0") << View::HistoryInfiniteH << Overrides{{Control::Edit7, "0"}}
                              << QString(InvalidOp) << true;
-  QTest::newRow("Form5 t=0") << PlotKind::HistoryFiniteH << Overrides{{Control::Edit7, "0"}}
+  QTest::newRow("Form5 t=0") << View::HistoryFiniteH << Overrides{{Control::Edit7, "0"}}
                              << QString(InvalidOp) << true;
 }
 
 // A field that does not convert draws nothing; an error of the curve leaves
 // the frame and no point. Neither gives a description.
 void PlotsTest::Errors() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(Overrides, overrides);
   QFETCH(QString, message);
   QFETCH(bool, frame);
@@ -600,12 +596,12 @@ void PlotsTest::Errors() {
 // is the paint's all the same, in each window's font, also when the curve
 // fails after the frame or a field before it.
 void PlotsTest::WindowImageIsThePaint_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<Overrides>("overrides");
-  const std::pair<const char*, PlotKind> kinds[] = {{"Form2", PlotKind::ProfileInfiniteH},
-                                                    {"Form3", PlotKind::HistoryInfiniteH},
-                                                    {"Form4", PlotKind::ProfileFiniteH},
-                                                    {"Form5", PlotKind::HistoryFiniteH}};
+  const std::pair<const char*, View> kinds[] = {{"Form2", View::ProfileInfiniteH},
+                                                {"Form3", View::HistoryInfiniteH},
+                                                {"Form4", View::ProfileFiniteH},
+                                                {"Form5", View::HistoryFiniteH}};
   for (const auto& [name, kind] : kinds) {
     QTest::addRow("%s", name) << kind << Overrides{};
     QTest::addRow("%s, A0 = 0", name) << kind << Overrides{{Control::Edit5, "0"}};
@@ -614,7 +610,7 @@ void PlotsTest::WindowImageIsThePaint_data() {
 }
 
 void PlotsTest::WindowImageIsThePaint() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(Overrides, overrides);
   Fields f = Unit(overrides);
   plots::PlotImage plot(kind, WindowFont(kind));
@@ -626,12 +622,12 @@ void PlotsTest::WindowImageIsThePaint() {
 
 void PlotsTest::ImageKeptForSameTexts() {
   Fields f = Unit();
-  plots::PlotImage plot(PlotKind::ProfileInfiniteH, WindowFont(PlotKind::ProfileInfiniteH));
+  plots::PlotImage plot(View::ProfileInfiniteH, WindowFont(View::ProfileInfiniteH));
   const plots::PaintOutcome first = plot.Paint(f);
   QVERIFY(first.succeeded);
   QVERIFY(!first.report);
   const QImage drawn = plot.Image();
-  QVERIFY(drawn == Paint(PlotKind::ProfileInfiniteH, f).image);
+  QVERIFY(drawn == Paint(View::ProfileInfiniteH, f).image);
 
   // A mark the paint would wipe out shows whether it ran again.
   const_cast<QImage&>(plot.Image()).setPixel(700, 500, colors::clRed);
@@ -654,7 +650,7 @@ void PlotsTest::ImageKeptForSameTexts() {
   const plots::PaintOutcome changed = plot.Paint(f);
   QVERIFY(changed.succeeded);
   QVERIFY(changed.description != first.description);
-  QVERIFY(plot.Image() == Paint(PlotKind::ProfileInfiniteH, f).image);
+  QVERIFY(plot.Image() == Paint(View::ProfileInfiniteH, f).image);
 }
 
 // The error is reported by the first paint that fails with it; the same
@@ -662,7 +658,7 @@ void PlotsTest::ImageKeptForSameTexts() {
 // a paint succeeds.
 void PlotsTest::FailureReportedOnce() {
   Fields f = Unit({{Control::Edit5, "0"}});
-  plots::PlotImage plot(PlotKind::ProfileFiniteH, WindowFont(PlotKind::ProfileFiniteH));
+  plots::PlotImage plot(View::ProfileFiniteH, WindowFont(View::ProfileFiniteH));
   // What the shell is told: the error to report, or the description.
   const auto paint = [&] {
     const plots::PaintOutcome o = plot.Paint(f);
@@ -675,10 +671,10 @@ void PlotsTest::FailureReportedOnce() {
   const QString succeeded = "succeeded: ";
 
   QCOMPARE(paint(), failedReported);
-  QVERIFY(plot.Image() == FrameOnly(PlotKind::ProfileFiniteH));
+  QVERIFY(plot.Image() == FrameOnly(View::ProfileFiniteH));
   QCOMPARE(paint(), failedQuiet);
   QCOMPARE(paint(), failedQuiet);
-  QVERIFY(plot.Image() == FrameOnly(PlotKind::ProfileFiniteH));
+  QVERIFY(plot.Image() == FrameOnly(View::ProfileFiniteH));
   f.texts[Control::Edit7] = "0.2";
   QCOMPARE(paint(), failedReported);
   QCOMPARE(paint(), failedQuiet);
@@ -696,12 +692,12 @@ void PlotsTest::FailureReportedOnce() {
 // rewritten text fails the same way and stays quiet.
 void PlotsTest::ClampedFailureReportedOnce() {
   Fields f = Unit({{Control::Edit5, "0"}, {Control::Edit6, "2.5"}});
-  plots::PlotImage plot(PlotKind::HistoryInfiniteH, WindowFont(PlotKind::HistoryInfiniteH));
+  plots::PlotImage plot(View::HistoryInfiniteH, WindowFont(View::HistoryInfiniteH));
   const plots::PaintOutcome first = plot.Paint(f);
   QVERIFY(!first.succeeded);
   QVERIFY(first.report);
   QCOMPARE(f.texts.at(Control::Edit6), std::string("1"));
-  QVERIFY(plot.Image() == FrameOnly(PlotKind::HistoryInfiniteH));
+  QVERIFY(plot.Image() == FrameOnly(View::HistoryInfiniteH));
   for (int again = 0; again < 2; ++again) {
     const plots::PaintOutcome o = plot.Paint(f);
     QVERIFY(!o.succeeded);
@@ -715,7 +711,7 @@ void PlotsTest::ClampedFailureReportedOnce() {
 // nothing of its earlier picture; after "Ввести h" it fails on the empty text.
 void PlotsTest::ConversionFailureDrawsNothing() {
   Fields f = Unit();
-  plots::PlotImage plot(PlotKind::HistoryFiniteH, WindowFont(PlotKind::HistoryFiniteH));
+  plots::PlotImage plot(View::HistoryFiniteH, WindowFont(View::HistoryFiniteH));
   QVERIFY(plot.Paint(f).succeeded);
   QVERIFY(plot.Image() != Blank());
 

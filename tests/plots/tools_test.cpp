@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "fields/field_set.h"
 #include "literal/literal_plots.h"
-#include "main_window/field_set.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
@@ -25,16 +25,16 @@
 #include "plots/plot_play.h"
 #include "tests/plots/paint_fixture.h"
 
-using main_window::Control;
+using fields::Control;
+using fields::View;
 using paint_fixture::Fields;
 using paint_fixture::LiteralInputs;
 using paint_fixture::LiteralOf;
 using paint_fixture::Overrides;
 using paint_fixture::Unit;
 using paint_fixture::WindowFont;
-using plots::PlotKind;
 
-Q_DECLARE_METATYPE(PlotKind)
+Q_DECLARE_METATYPE(View)
 
 namespace {
 
@@ -45,7 +45,7 @@ std::uint64_t Bits(double value) {
 }
 
 // The field a play of `kind` runs.
-Control Played(PlotKind kind) { return plots::IsProfile(kind) ? Control::Edit7 : Control::Edit6; }
+Control Played(View kind) { return fields::IsProfile(kind) ? Control::Edit7 : Control::Edit6; }
 
 // The still paint of the fields with the played one set to `value`, as a
 // text that reads back to it.
@@ -54,7 +54,7 @@ struct Still {
   QImage image;
   std::vector<plots::PlottedPoint> points;
 };
-Still StillPaint(PlotKind kind, Fields f, double value) {
+Still StillPaint(View kind, Fields f, double value) {
   f.texts[Played(kind)] = number_text::FormatRoundTrip(value);
   plots::PlotImage plot(kind, WindowFont(kind));
   const plots::PaintOutcome outcome = plot.Paint(f);
@@ -109,32 +109,31 @@ class ToolsTest : public QObject {
 };
 
 void ToolsTest::FramesAreStillPaints_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<Overrides>("overrides");
   QTest::addColumn<double>("fraction");
-  const std::pair<const char*, PlotKind> kinds[] = {{"Form2", PlotKind::ProfileInfiniteH},
-                                                    {"Form3", PlotKind::HistoryInfiniteH},
-                                                    {"Form4", PlotKind::ProfileFiniteH},
-                                                    {"Form5", PlotKind::HistoryFiniteH}};
+  const std::pair<const char*, View> kinds[] = {{"Form2", View::ProfileInfiniteH},
+                                                {"Form3", View::HistoryInfiniteH},
+                                                {"Form4", View::ProfileFiniteH},
+                                                {"Form5", View::HistoryFiniteH}};
   for (const auto& [name, kind] : kinds) {
     for (const double fraction : {0.0, 0.37, 1.0})
       QTest::addRow("%s at %g", name, fraction) << kind << Overrides{} << fraction;
   }
   // Larger values where more terms and more exponentials count; x beyond L.
   QTest::newRow("Form2 t=2 b=0.3")
-      << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit7, "2"}, {Control::Edit3, "0.3"}}
+      << View::ProfileInfiniteH << Overrides{{Control::Edit7, "2"}, {Control::Edit3, "0.3"}}
       << 0.61;
   QTest::newRow("Form3 x=2.5, clamped")
-      << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit6, "2.5"}} << 0.5;
+      << View::HistoryInfiniteH << Overrides{{Control::Edit6, "2.5"}} << 0.5;
   QTest::newRow("Form5 x=1.6 h=20")
-      << PlotKind::HistoryFiniteH << Overrides{{Control::Edit6, "1.6"}, {Control::Edit2, "20"}}
-      << 0.83;
+      << View::HistoryFiniteH << Overrides{{Control::Edit6, "1.6"}, {Control::Edit2, "20"}} << 0.83;
 }
 
 // A frame is the still paint of its value, pixel for pixel, with the same
 // description (and, in Form5, the value added).
 void ToolsTest::FramesAreStillPaints() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(Overrides, overrides);
   QFETCH(double, fraction);
   Fields f = Unit(overrides);
@@ -151,7 +150,7 @@ void ToolsTest::FramesAreStillPaints() {
   QVERIFY(plot.Image() == still.image);
   QVERIFY(SamePoints(plot.Curve().points, still.points));
   std::string expected = still.outcome.description;
-  if (kind == PlotKind::HistoryFiniteH) expected += "\rx=" + number_text::FormatReal(value);
+  if (kind == View::HistoryFiniteH) expected += "\rx=" + number_text::FormatReal(value);
   QCOMPARE(frame.description, expected);
 
   // Back from the frames, the still picture of the fields.
@@ -164,18 +163,18 @@ void ToolsTest::FramesAreStillPaints() {
 void ToolsTest::FrameErrorIsTheStillPaintsError() {
   const struct {
     const char* name;
-    PlotKind kind;
+    View kind;
     Overrides overrides;
     double value;
   } cases[] = {
       // E_b = exp(20000) beyond the extended range: at the first point.
       {"Form2 E_b overflows",
-       PlotKind::ProfileInfiniteH,
+       View::ProfileInfiniteH,
        {{Control::Edit3, "-20000"}, {Control::Edit7, "1e-5"}},
        1.0},
       // n/A0 beyond what a pixel can be, late in the curve.
       {"Form3 beyond a pixel",
-       PlotKind::HistoryInfiniteH,
+       View::HistoryInfiniteH,
        {{Control::Edit3, "-500"}, {Control::Edit7, "0.1"}, {Control::Edit6, "0"}},
        1.0},
   };
@@ -199,7 +198,7 @@ void ToolsTest::FrameErrorIsTheStillPaintsError() {
 // Kept curves are drawn under the live one in the colours of their places,
 // with a legend; the picture without them is the live one, pixel for pixel.
 void ToolsTest::KeptCurvesUnderTheLiveOne() {
-  const PlotKind kind = PlotKind::ProfileInfiniteH;
+  const View kind = View::ProfileInfiniteH;
   Fields f = Unit();
   plots::PlotImage plot(kind, WindowFont(kind));
   QVERIFY(!plot.Keep());  // nothing drawn yet
@@ -266,13 +265,13 @@ void ToolsTest::KeptCurvesUnderTheLiveOne() {
 // The legend names what differs between the curves shown: the played
 // field, h between finite-h curves, or only a number when nothing does.
 void ToolsTest::LegendNamesWhatDiffers() {
-  const auto curve = [](PlotKind kind, const Overrides& o) {
+  const auto curve = [](View kind, const Overrides& o) {
     Fields f = Unit(o);
     plots::PlottedCurve c{kind, true, plots::ReadPlotInputs(kind, f), {}};
     return c;
   };
   const auto format = [](long double v) { return number_text::FormatReal(v); };
-  const PlotKind F4 = PlotKind::ProfileFiniteH;
+  const View F4 = View::ProfileFiniteH;
   const plots::PlottedCurve a = curve(F4, {}), b = curve(F4, {{Control::Edit7, "0.25"}}),
                             c = curve(F4, {{Control::Edit2, "3"}, {Control::Edit7, "0.25"}});
   auto differing = plots::DifferingFields({&a, &b});
@@ -288,32 +287,32 @@ void ToolsTest::LegendNamesWhatDiffers() {
 }
 
 void ToolsTest::ReadingIsTheSeriesAtTheAbscissa_data() {
-  QTest::addColumn<PlotKind>("kind");
+  QTest::addColumn<View>("kind");
   QTest::addColumn<Overrides>("overrides");
   QTest::addColumn<QList<int>>("columns");
   const QList<int> many{40, 41, 97, 290, 411, 539, 540};
   const QList<int> few{40, 163, 540};
-  QTest::newRow("Form2") << PlotKind::ProfileInfiniteH << Overrides{} << many;
+  QTest::newRow("Form2") << View::ProfileInfiniteH << Overrides{} << many;
   QTest::newRow("Form2 t=0.7 b=2")
-      << PlotKind::ProfileInfiniteH << Overrides{{Control::Edit7, "0.7"}, {Control::Edit3, "2"}}
+      << View::ProfileInfiniteH << Overrides{{Control::Edit7, "0.7"}, {Control::Edit3, "2"}}
       << many;
   QTest::newRow("Form3 x beyond L")
-      << PlotKind::HistoryInfiniteH << Overrides{{Control::Edit6, "1.5"}} << many;
-  QTest::newRow("Form4 h=2") << PlotKind::ProfileFiniteH << Overrides{{Control::Edit2, "2"}} << few;
-  QTest::newRow("Form5") << PlotKind::HistoryFiniteH << Overrides{} << few;
+      << View::HistoryInfiniteH << Overrides{{Control::Edit6, "1.5"}} << many;
+  QTest::newRow("Form4 h=2") << View::ProfileFiniteH << Overrides{{Control::Edit2, "2"}} << few;
+  QTest::newRow("Form5") << View::HistoryFiniteH << Overrides{} << few;
 }
 
 // The value read at a pixel column is the series summed at the abscissa of
 // that column, not off the pixels: the literal sum there, bit for bit.
 void ToolsTest::ReadingIsTheSeriesAtTheAbscissa() {
-  QFETCH(PlotKind, kind);
+  QFETCH(View, kind);
   QFETCH(Overrides, overrides);
   QFETCH(QList<int>, columns);
   Fields f = Unit(overrides);
-  const main_window::Inputs in = plots::ReadPlotInputs(kind, f);
+  const fields::Inputs in = plots::ReadPlotInputs(kind, f);
   for (const int column : columns) {
     const double u = plots::ReadingAbscissa(kind, in, column);
-    const double extent = plots::IsProfile(kind) ? in.L : in.t;
+    const double extent = fields::IsProfile(kind) ? in.L : in.t;
     QCOMPARE(Bits(u), Bits(fpu::Store(fpu::ext(column - plots::X0) / plots::FrameWidth * extent)));
     const double n = plots::ReadCurve(kind, in, u);
     const double expected = literal::PlotValueAtAbscissa(LiteralOf(kind), LiteralInputs(in), u);
@@ -323,8 +322,8 @@ void ToolsTest::ReadingIsTheSeriesAtTheAbscissa() {
                                                        .arg(expected, 0, 'g', 17)));
   }
   // The sum's error where it meets one.
-  const main_window::Inputs zeroL = [&] {
-    main_window::Inputs z = in;
+  const fields::Inputs zeroL = [&] {
+    fields::Inputs z = in;
     z.L = 0;
     return z;
   }();

@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <string>
 
-namespace main_window {
+namespace fields {
 
+// The eight fields and the two result labels, by the main window's names.
 enum class Control { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Label10, Label11 };
+inline constexpr std::size_t ControlCount = 10;
+
+constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
 
 class FieldSet {
  public:
@@ -27,19 +31,30 @@ struct Inputs {
   std::int32_t N = 0;
 };
 
+// The fields a command reads, in its order.
+struct FieldList {
+  const Control* first = nullptr;
+  std::size_t count = 0;
+  const Control* begin() const { return first; }
+  const Control* end() const { return first + count; }
+  std::size_t size() const { return count; }
+  Control operator[](std::size_t k) const { return first[k]; }
+};
+
+template <std::size_t count>
+constexpr FieldList ListOf(const Control (&fields)[count]) {
+  return {fields, count};
+}
+
 // The number `in` holds for a field (N as a double).
 double ValueOf(const Inputs& in, Control field);
 
 // Reads `fields` in their order, each with ParseReal (N with ParseInteger):
-// a command states which fields it reads as such a list, and the first in it
-// that does not convert is the error reported. The others keep 0.
-Inputs ReadInputs(const FieldSet& form, const Control* fields, std::size_t count);
-template <std::size_t count>
-Inputs ReadInputs(const FieldSet& form, const Control (&fields)[count]) {
-  return ReadInputs(form, fields, count);
-}
+// the first in it that does not convert is the error reported. The others
+// keep 0.
+Inputs ReadInputs(const FieldSet& form, FieldList fields);
 
 // x is limited to the layer from above only; the field then shows L.
 void ClampToLayer(FieldSet& form, double& x, double L);
 
-}  // namespace main_window
+}  // namespace fields

@@ -1,0 +1,171 @@
+#pragma once
+
+// The views of the problem, one row each: the Compute command in its two
+// modes and the four plots. A row says what differs between them: the
+// fields each reads in its order (the first that does not convert is the
+// error reported), its shape, and the names it is shown and saved under.
+// The windows index this table; what a view does beyond data is one
+// function named in its row.
+
+#include <cstddef>
+#include <string>
+
+#include "fields/field_set.h"
+#include "texts/texts.h"
+
+namespace fields {
+
+// In the order of the plot windows, Form2 ... Form5, then the Compute.
+enum class View {
+  ProfileInfiniteH,  // Form2
+  HistoryInfiniteH,  // Form3
+  ProfileFiniteH,    // Form4
+  HistoryFiniteH,    // Form5
+  ComputeInfiniteH,
+  ComputeFiniteH,
+};
+inline constexpr std::size_t ViewCount = 6;
+inline constexpr View PlotViews[] = {View::ProfileInfiniteH, View::HistoryInfiniteH,
+                                     View::ProfileFiniteH, View::HistoryFiniteH};
+
+constexpr std::size_t Index(View view) { return static_cast<std::size_t>(view); }
+
+// A value at one point (the Compute), across the layer at a time t (a
+// profile, over x/L), or in time at a depth x (a history, over t).
+enum class Shape { Point, Profile, History };
+
+// The description (Label1) of a plot whose curve was drawn from `in`;
+// `lastU` is the abscissa of its last point.
+using Describe = std::string (*)(const Inputs& in, double lastU);
+
+struct ViewRow {
+  View id;
+  Shape shape;
+  bool finiteH;
+  FieldList reads;
+  // x beyond L is taken as L, and Edit6 then shows L.
+  bool clampsX;
+  // A plot's points are i = 0 ... lastPoint.
+  int lastPoint;
+  // The sum of a point starts from A0·exp(-b·t) (Form4); else it is added last.
+  bool sumFromBoundary;
+  // What the plot is, in its CSV header, its picture's records and what a
+  // screen reader is told when it has no curve.
+  const char* kind;
+  // What a screen reader is told of its curve: `about` with the values of
+  // `aboutFields` for %1, %2, ...
+  const char* about;
+  FieldList aboutFields;
+  // The name a saved file is proposed under: `fileName` with the value of
+  // `fileField` (and, for finite h, the h); `fileNameNoCurve` without a curve.
+  const char* fileName;
+  Control fileField;
+  const char* fileNameNoCurve;
+  // What its play runs from 0 to the field's value, and the menu item's text.
+  Control played;
+  const char* playCaption;
+  Describe describe;
+};
+
+// The descriptions of the four plots.
+std::string DescribeProfileInfiniteH(const Inputs& in, double lastU);
+std::string DescribeHistoryInfiniteH(const Inputs& in, double lastU);
+std::string DescribeProfileFiniteH(const Inputs& in, double lastU);
+std::string DescribeHistoryFiniteH(const Inputs& in, double lastU);
+
+namespace detail {
+constexpr Control ProfileInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                             Control::Edit5, Control::Edit7};
+constexpr Control HistoryInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                             Control::Edit5, Control::Edit6, Control::Edit7};
+constexpr Control ProfileFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                           Control::Edit4, Control::Edit5, Control::Edit7};
+constexpr Control HistoryFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                           Control::Edit4, Control::Edit5, Control::Edit6,
+                                           Control::Edit7};
+constexpr Control ComputeInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                             Control::Edit5, Control::Edit6, Control::Edit7,
+                                             Control::Edit8};
+constexpr Control ComputeFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                           Control::Edit4, Control::Edit5, Control::Edit6,
+                                           Control::Edit7, Control::Edit8};
+constexpr Control AboutT[] = {Control::Edit7};
+constexpr Control AboutTH[] = {Control::Edit7, Control::Edit2};
+constexpr Control AboutXT[] = {Control::Edit6, Control::Edit7};
+constexpr Control AboutXTH[] = {Control::Edit6, Control::Edit7, Control::Edit2};
+}  // namespace detail
+
+inline constexpr ViewRow Views[ViewCount] = {
+    {View::ProfileInfiniteH, Shape::Profile, false, ListOf(detail::ProfileInfiniteHReads), false,
+     1000, false, texts::plots::KindProfileInfiniteH, texts::plots::AboutProfileInfiniteH,
+     ListOf(detail::AboutT), texts::plots::FileProfile, Control::Edit7,
+     texts::plots::FileProfileNoCurve, Control::Edit7, texts::plots::PlayProfile,
+     DescribeProfileInfiniteH},
+    {View::HistoryInfiniteH, Shape::History, false, ListOf(detail::HistoryInfiniteHReads), true,
+     1000, false, texts::plots::KindHistoryInfiniteH, texts::plots::AboutHistoryInfiniteH,
+     ListOf(detail::AboutXT), texts::plots::FileHistory, Control::Edit6,
+     texts::plots::FileHistoryNoCurve, Control::Edit6, texts::plots::PlayHistory,
+     DescribeHistoryInfiniteH},
+    {View::ProfileFiniteH, Shape::Profile, true, ListOf(detail::ProfileFiniteHReads), false, 500,
+     true, texts::plots::KindProfileFiniteH, texts::plots::AboutProfileFiniteH,
+     ListOf(detail::AboutTH), texts::plots::FileProfile, Control::Edit7,
+     texts::plots::FileProfileNoCurve, Control::Edit7, texts::plots::PlayProfile,
+     DescribeProfileFiniteH},
+    {View::HistoryFiniteH, Shape::History, true, ListOf(detail::HistoryFiniteHReads), false, 500,
+     false, texts::plots::KindHistoryFiniteH, texts::plots::AboutHistoryFiniteH,
+     ListOf(detail::AboutXTH), texts::plots::FileHistory, Control::Edit6,
+     texts::plots::FileHistoryNoCurve, Control::Edit6, texts::plots::PlayHistory,
+     DescribeHistoryFiniteH},
+    {View::ComputeInfiniteH,
+     Shape::Point,
+     false,
+     ListOf(detail::ComputeInfiniteHReads),
+     true,
+     0,
+     false,
+     nullptr,
+     nullptr,
+     {},
+     nullptr,
+     Control::Edit6,
+     nullptr,
+     Control::Edit6,
+     nullptr,
+     nullptr},
+    {View::ComputeFiniteH,
+     Shape::Point,
+     true,
+     ListOf(detail::ComputeFiniteHReads),
+     true,
+     0,
+     false,
+     nullptr,
+     nullptr,
+     {},
+     nullptr,
+     Control::Edit6,
+     nullptr,
+     Control::Edit6,
+     nullptr,
+     nullptr},
+};
+
+constexpr bool InViewOrder() {
+  for (std::size_t k = 0; k < ViewCount; ++k)
+    if (Index(Views[k].id) != k) return false;
+  return true;
+}
+static_assert(InViewOrder(), "the rows of Views follow View");
+
+inline const ViewRow& RowOf(View view) { return Views[Index(view)]; }
+
+inline bool IsProfile(View view) { return RowOf(view).shape == Shape::Profile; }
+inline bool IsFiniteH(View view) { return RowOf(view).finiteH; }
+inline int LastPoint(View view) { return RowOf(view).lastPoint; }
+
+// The Compute command's view in a mode.
+inline View ComputeView(bool finiteH) {
+  return finiteH ? View::ComputeFiniteH : View::ComputeInfiniteH;
+}
+
+}  // namespace fields
