@@ -62,19 +62,29 @@ inline fpu::ext DecayFactor(double t, double b) { return fpu::Exp(-fpu::ext(b) *
 // A0·exp(-b·t), the boundary value the series starts from.
 inline fpu::ext BoundaryValue(fpu::ext Eb, double A0) { return Eb * A0; }
 
+// D·W·W, formed as (D·W)·W.
+inline fpu::ext DiffusionRate(double W, double D) { return (fpu::ext(D) * W) * W; }
+
 // The exponent of E_W per unit of time, (-D·W)·W: E_W = exp of it times t.
-inline fpu::ext EigenRate(double W, double D) { return (-fpu::ext(D) * W) * W; }
+// Negation is exact and rounding symmetric: the same bits as -(D·W·W).
+inline fpu::ext EigenRate(double W, double D) { return -DiffusionRate(W, D); }
 
 // E_W = exp(((-D·W)·W)·t), from its rate.
 inline fpu::ext EigenDecay(fpu::ext rate, double t) { return fpu::ExpOrZero(rate * t); }
-
-// D·W·W, formed as (D·W)·W.
-inline fpu::ext DiffusionRate(double W, double D) { return (fpu::ext(D) * W) * W; }
 
 // G = (A0·b·a)/(D·W·W - b), the numerator multiplied in the order A0, b, a.
 inline fpu::ext Amplitude(double a, double b, double A0, fpu::ext DWW) {
   return (fpu::ext(A0) * b * a) / (DWW - b);
 }
+
+// G of the term with eigenvalue W and coefficient a.
+inline fpu::ext TermAmplitude(double W, double a, double b, double D, double A0) {
+  return Amplitude(a, b, A0, DiffusionRate(W, D));
+}
+
+// cos(W·x), the factor of a term's concentration, time and second-derivative
+// values at depth x.
+inline fpu::ext CosineFactor(double W, double x) { return fpu::Cos(fpu::ext(W) * x); }
 
 // The brackets of the four values of a term, each formed before it is
 // multiplied by the cosine (or the sine) of W·x.
@@ -117,8 +127,8 @@ inline fpu::ext EigenDecay(fpu::ext rate, double t, const DecayAtTime& decay) {
 template <class S = fpu::Checked>
 TermValues SeriesTerm(double W, double a, double x, double t, double b, double D, double A0,
                       fpu::ext Eb) {
-  const fpu::ext EW = EigenDecay(EigenRate(W, D), t);
   const fpu::ext DWW = DiffusionRate(W, D);
+  const fpu::ext EW = EigenDecay(-DWW, t);
   const fpu::ext G = Amplitude(a, b, A0, DWW);
   // The sine of W·x comes with the cosine; neither can raise an error flag,
   // so computing it before the first store changes no error.

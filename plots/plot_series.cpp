@@ -70,7 +70,7 @@ std::vector<ProfileTerm> ProfileTable(const Curve& c, Sampled& first, const Curv
       [x, cosines](auto store, const ProfileTerm& term, std::int32_t K) {
         using S = decltype(store);
         return cosines ? engine::TermValue<S>(cosines[K - 1], term.bracket)
-                       : ProfileValue<S>(term, x);
+                       : engine::ProfileValue<S>(term, x);
       });
   first = {x, ProfileEnd<Checked>(c, engine::DecayFactor(c.t, c.b), s)};
   return table;
@@ -90,7 +90,7 @@ std::vector<HistoryTerm> HistoryTable(const Curve& c, Sampled& first, const Curv
       [t, &decay, brackets](auto store, const HistoryTerm& term, std::int32_t K) {
         using S = decltype(store);
         return brackets ? engine::TermValue<S>(term.cosWx, brackets[K - 1])
-                        : HistoryValue<S>(term, t, decay);
+                        : engine::HistoryValue<S>(term, t, decay);
       });
   first = {t, Checked::Put(engine::BoundaryValue(decay.Eb, c.A0) + s)};
   return table;
@@ -196,7 +196,7 @@ CurveCache ProfileCache(const Curve& c) {
   FillRows(c, PointMicroseconds(true), cache.cosines, clean, [&](int i, fpu::ext* row) {
     const double x = Sample<fpu::Unchecked>(i, c.L, c.lastPoint);
     for (std::size_t k = 0; k < TermsPerPoint; ++k)
-      row[k] = fpu::Cos(fpu::ext(cache.pairs[k].W) * x);
+      row[k] = engine::CosineFactor(cache.pairs[k].W, x);
     return fpu::PendingErrorsAfter(x) == 0;
   });
   // A cosine raises no flag; an abscissa that did leaves the cosines out.
@@ -209,18 +209,18 @@ CurveCache HistoryCache(const Curve& c) {
   CurveCache cache;
   cache.pairs = Pairs(c);
   if (cache.pairs.empty()) return cache;
-  FillRows(c, PointMicroseconds(false), cache.brackets, cache.bracketsClean,
-           [&](int i, fpu::ext* row) {
-             const double t = Sample<fpu::Unchecked>(i, c.t, c.lastPoint);
-             const engine::DecayAtTime decay = engine::DecayAt(t, c.b);
-             for (std::size_t k = 0; k < TermsPerPoint; ++k) {
-               const engine::Eigenpair& pair = cache.pairs[k];
-               const fpu::ext G =
-                   engine::Amplitude(pair.a, c.b, c.A0, engine::DiffusionRate(pair.W, c.D));
-               row[k] = HistoryBracket(engine::EigenRate(pair.W, c.D), G, t, decay);
-             }
-             return fpu::PendingErrorsAfter(row[TermsPerPoint - 1]) == 0;
-           });
+  FillRows(
+      c, PointMicroseconds(false), cache.brackets, cache.bracketsClean, [&](int i, fpu::ext* row) {
+        const double t = Sample<fpu::Unchecked>(i, c.t, c.lastPoint);
+        const engine::DecayAtTime decay = engine::DecayAt(t, c.b);
+        for (std::size_t k = 0; k < TermsPerPoint; ++k) {
+          const engine::Eigenpair& pair = cache.pairs[k];
+          row[k] = engine::HistoryBracket(engine::EigenRate(pair.W, c.D),
+                                          engine::TermAmplitude(pair.W, pair.a, c.b, c.D, c.A0), t,
+                                          decay);
+        }
+        return fpu::PendingErrorsAfter(row[TermsPerPoint - 1]) == 0;
+      });
   return cache;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/curve_terms.h"
 #include "engine/eigenpairs.h"
 #include "engine/series.h"
 #include "platform/numerics/fpu.h"
@@ -47,18 +48,8 @@ double Sample(int i, double extent, int lastPoint) {
   return S::Put(fpu::ext(i) * extent / lastPoint);
 }
 
-// A term of the profile at a fixed time t.
-struct ProfileTerm {
-  double W;
-  fpu::ext bracket;  // (E_b - E_W)·G
-};
-
-// A term of the history at a fixed depth x.
-struct HistoryTerm {
-  fpu::ext rate;   // (-D·W)·W, the exponent of E_W before it is multiplied by t
-  fpu::ext G;      // (A0·b·a)/(D·W·W - b)
-  fpu::ext cosWx;  // cos(W·x)
-};
+using engine::HistoryTerm;
+using engine::ProfileTerm;
 
 // What a play of a window keeps from one frame to the next, the fields
 // other than the one it runs the same: the eigenpairs, and a profile's
@@ -90,43 +81,15 @@ engine::Eigenpair PairOf(const Curve& c, std::int32_t K, const CurveCache* cache
   return engine::PlotPair<S>(c.finiteH, K, c.L, c.h);
 }
 
-// Term K with its eigenpair, stored as S stores.
+// Term K of the curve with its eigenpair, stored as S stores.
 template <class S>
 ProfileTerm ProfileTermOf(const Curve& c, std::int32_t K, const CurveCache* cache = nullptr) {
-  const engine::Eigenpair pair = PairOf<S>(c, K, cache);
-  // E_b anew for each term, as a single term forms it: an error flag it
-  // raises is met at the same store.
-  const fpu::ext Eb = engine::DecayFactor(c.t, c.b);
-  const fpu::ext EW = engine::EigenDecay(engine::EigenRate(pair.W, c.D), c.t);
-  const fpu::ext G = engine::Amplitude(pair.a, c.b, c.A0, engine::DiffusionRate(pair.W, c.D));
-  return {pair.W, engine::ConcentrationBracket(Eb, EW, G)};
+  return engine::ProfileTermAt(PairOf<S>(c, K, cache), c.t, c.b, c.D, c.A0);
 }
 
 template <class S>
 HistoryTerm HistoryTermOf(const Curve& c, std::int32_t K, const CurveCache* cache = nullptr) {
-  const engine::Eigenpair pair = PairOf<S>(c, K, cache);
-  return {engine::EigenRate(pair.W, c.D),
-          engine::Amplitude(pair.a, c.b, c.A0, engine::DiffusionRate(pair.W, c.D)),
-          fpu::Cos(fpu::ext(pair.W) * c.x)};
-}
-
-// V of a term at a point of a profile: cos(W·x) times the bracket.
-template <class S>
-double ProfileValue(const ProfileTerm& term, double x) {
-  return engine::TermValue<S>(fpu::Cos(fpu::ext(term.W) * x), term.bracket);
-}
-
-// The bracket of a history term at time t, E_b and the bound of E_W from
-// `decay`.
-inline fpu::ext HistoryBracket(fpu::ext rate, fpu::ext G, double t,
-                               const engine::DecayAtTime& decay) {
-  return engine::ConcentrationBracket(decay.Eb, engine::EigenDecay(rate, t, decay), G);
-}
-
-// V of a term at time t of a history.
-template <class S>
-double HistoryValue(const HistoryTerm& term, double t, const engine::DecayAtTime& decay) {
-  return engine::TermValue<S>(term.cosWx, HistoryBracket(term.rate, term.G, t, decay));
+  return engine::HistoryTermAt(PairOf<S>(c, K, cache), c.x, c.b, c.D, c.A0);
 }
 
 // s + V_1 + ... + V_1000 at point i, at x, V and each addition stored as S
@@ -137,8 +100,8 @@ double AddProfileTerms(const std::vector<ProfileTerm>& terms, double s, int i, d
   const fpu::ext* cosines =
       cache && !cache->cosines.empty() ? &cache->cosines[CacheIndex(i, 0)] : nullptr;
   for (std::size_t k = 0; k < terms.size(); ++k) {
-    const double V =
-        cosines ? engine::TermValue<S>(cosines[k], terms[k].bracket) : ProfileValue<S>(terms[k], x);
+    const double V = cosines ? engine::TermValue<S>(cosines[k], terms[k].bracket)
+                             : engine::ProfileValue<S>(terms[k], x);
     s = engine::Add<S>(s, V);
   }
   return s;
@@ -153,7 +116,7 @@ double AddHistoryTerms(const std::vector<HistoryTerm>& terms, double s, int i, d
   const fpu::ext* brackets = cached ? &cache->brackets[CacheIndex(i, 0)] : nullptr;
   for (std::size_t k = 0; k < terms.size(); ++k) {
     const double V = brackets ? engine::TermValue<S>(terms[k].cosWx, brackets[k])
-                              : HistoryValue<S>(terms[k], t, decay);
+                              : engine::HistoryValue<S>(terms[k], t, decay);
     s = engine::Add<S>(s, V);
   }
   return s;
