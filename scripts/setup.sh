@@ -24,7 +24,7 @@ case "$action" in
     packages+=(googletest libgtest-dev libbenchmark-dev
                xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool imagemagick
                x11-utils weston qt6-wayland desktop-file-utils appstream-util binutils lintian man-db
-               clang clang-tidy libclang-rt-14-dev)
+               clang clang-tidy clang-format libclang-rt-14-dev)
     ;;
   *)
     echo "usage: $0 [run|test]" >&2

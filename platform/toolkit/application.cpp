@@ -20,9 +20,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The file dialog, the standard buttons and the fields' context menus are
   // Qt's: in Russian like every other text, whatever the system's language.
   // Without Debian's qt6-translations-l10n they stay English.
-  if (qt_texts_.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    installTranslator(&qt_texts_);
+  if (qtTexts_.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qtTexts_);
   }
   // Threads started when the first action needs them are placed on the
   // cores as the moment has them, often all on the one the window's own
@@ -34,7 +34,7 @@ Application* Application::Instance() {
   return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-void Application::SetMainForm(Form& form) { main_form_ = &form; }
+void Application::SetMainForm(Form& form) { mainForm_ = &form; }
 
 int Application::Run(Form& main_form) {
   SetMainForm(main_form);

@@ -24,7 +24,7 @@ class Application : public QApplication {
   static Application* Instance();
 
   void SetMainForm(Form& form);
-  Form* MainForm() const { return main_form_; }
+  Form* MainForm() const { return mainForm_; }
 
   // Shows and activates the main form and runs the event loop.
   int Run(Form& main_form);
@@ -33,8 +33,8 @@ class Application : public QApplication {
   bool event(QEvent* event) override;
 
  private:
-  QPointer<Form> main_form_;
-  QTranslator qt_texts_;
+  QPointer<Form> mainForm_;
+  QTranslator qtTexts_;
 };
 
 // A one-character ASCII separator as the locale gives it, else ".".

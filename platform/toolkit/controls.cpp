@@ -88,7 +88,7 @@ QString Label::PlainText() const {
 }
 
 void Label::SetAutoSize(bool autoSize) {
-  auto_size_ = autoSize;
+  autoSize_ = autoSize;
   AdjustSize();
 }
 
@@ -186,7 +186,7 @@ int Label::OffsetAt(QPoint point) const {
 }
 
 void Label::AdjustSize() {
-  if (auto_size_) resize(sizeHint());
+  if (autoSize_) resize(sizeHint());
 }
 
 void Label::changeEvent(QEvent* event) {
@@ -334,13 +334,13 @@ void Edit::focusInEvent(QFocusEvent* event) {
 
 void Edit::keyPressEvent(QKeyEvent* event) {
   const QString typed = TypedText(*event);
-  if (!on_key_press_ || typed.isEmpty()) {
+  if (!onKeyPress_ || typed.isEmpty()) {
     QLineEdit::keyPressEvent(event);
     return;
   }
   QString kept;
   for (QChar key : typed) {
-    if (!RunHandler([&] { on_key_press_(key); })) return;
+    if (!RunHandler([&] { onKeyPress_(key); })) return;
     if (!key.isNull()) kept += key;
   }
   if (kept == typed || IsEditShortcut(*event)) {
@@ -377,7 +377,7 @@ void Button::keyPressEvent(QKeyEvent* event) {
 }
 
 void Button::Clicked() {
-  if (on_click_) RunHandler(on_click_);
+  if (onClick_) RunHandler(onClick_);
 }
 
 }  // namespace toolkit

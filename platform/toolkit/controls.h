@@ -83,7 +83,7 @@ class Label : public QWidget {
   void OfferSelection() const;
 
   QString caption_;
-  bool auto_size_ = true;
+  bool autoSize_ = true;
   bool selectable_ = false;
   int anchor_ = 0;
   int caret_ = 0;
@@ -101,7 +101,7 @@ class Edit : public QLineEdit {
 
   template <class Owner>
   void SetOnKeyPress(Owner* owner, void (Owner::*handler)(QChar& key)) {
-    on_key_press_ = [owner, handler](QChar& key) { (owner->*handler)(key); };
+    onKeyPress_ = [owner, handler](QChar& key) { (owner->*handler)(key); };
   }
 
   void SetColor(QColor color);
@@ -114,7 +114,7 @@ class Edit : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  std::function<void(QChar&)> on_key_press_;
+  std::function<void(QChar&)> onKeyPress_;
 };
 
 // A push button, pressed by a click, by Space or by Enter when it has the
@@ -127,7 +127,7 @@ class Button : public QPushButton {
 
   template <class Owner>
   void SetOnClick(Owner* owner, void (Owner::*handler)()) {
-    on_click_ = [owner, handler] { (owner->*handler)(); };
+    onClick_ = [owner, handler] { (owner->*handler)(); };
   }
 
   // The face stays clBtnFace, whatever the desktop's theme.
@@ -140,7 +140,7 @@ class Button : public QPushButton {
  private:
   void Clicked();
 
-  std::function<void()> on_click_;
+  std::function<void()> onClick_;
 };
 
 }  // namespace toolkit

@@ -149,7 +149,7 @@ void Form::SetBounds(int left, int top, int width, int height) {
 // afterwards stays. A window manager lets go of the window while it is
 // hidden and frames it again, alike, when it is shown.
 void Form::FitToFrame() {
-  fit_queued_ = false;
+  fitQueued_ = false;
   const QWindow* window = windowHandle();
   if (framed_ || bounds_.isNull() || !isVisible() || !window || !window->handle() ||
       windowState() != Qt::WindowNoState) {
@@ -160,19 +160,19 @@ void Form::FitToFrame() {
     WatchFrameExtents(connection);
     frame = FrameExtents(connection, static_cast<xcb_window_t>(window->winId()));
   }
-  if (frame == fitted_frame_) return;
+  if (frame == fittedFrame_) return;
   framed_ = !frame.isNull();
   Fit(frame);
 }
 
 void Form::FitLater() {
-  if (framed_ || fit_queued_) return;
-  fit_queued_ = true;
+  if (framed_ || fitQueued_) return;
+  fitQueued_ = true;
   QMetaObject::invokeMethod(this, &Form::FitToFrame, Qt::QueuedConnection);
 }
 
 void Form::Fit(const QMargins& frame) {
-  fitted_frame_ = frame;
+  fittedFrame_ = frame;
   // The outer frame in device pixels, less the frame as the platform draws
   // it; Qt's geometry is in whole logical pixels.
   const qreal ratio = devicePixelRatio();
@@ -232,7 +232,7 @@ void Form::Show() {
 void Form::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    if (std::exchange(first_activation_, false) && shown_) return;
+    if (std::exchange(firstActivation_, false) && shown_) return;
     RunHandler([this] { FormActivate(); });
   }
 }
@@ -256,8 +256,8 @@ void Form::paintEvent(QPaintEvent*) {
   FitLater();
   std::optional<std::string> failure = RunPaintHandler([this] { FormPaint(); });
   // The box of each report would otherwise cause the next failing paint.
-  if (failure && failure != paint_failure_) PostError(*failure);
-  paint_failure_ = std::move(failure);
+  if (failure && failure != paintFailure_) PostError(*failure);
+  paintFailure_ = std::move(failure);
   if (image_.isNull()) return;
   QPainter painter(this);
   painter.drawImage(0, 0, image_);

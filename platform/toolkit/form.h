@@ -79,15 +79,15 @@ class Form : public QWidget {
   QRect bounds_;
   // The frame the client area was last fitted to, and whether that was the
   // platform's.
-  QMargins fitted_frame_;
+  QMargins fittedFrame_;
   bool framed_ = false;
-  bool fit_queued_ = false;
+  bool fitQueued_ = false;
   // Shown once, so the first activation is the one that show stood for.
   bool shown_ = false;
-  bool first_activation_ = true;
+  bool firstActivation_ = true;
 
   QImage image_;
-  std::optional<std::string> paint_failure_;
+  std::optional<std::string> paintFailure_;
 };
 
 }  // namespace toolkit

@@ -11,7 +11,8 @@ namespace test_support {
 
 class RunHere final : public parallel::JobRunner {
  public:
-  bool Run(const std::function<void(parallel::JobState&)>& job, parallel::JobState& state) override {
+  bool Run(const std::function<void(parallel::JobState&)>& job,
+           parallel::JobState& state) override {
     job(state);
     return !state.Cancelled();
   }
