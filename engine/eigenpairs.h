@@ -16,11 +16,11 @@ struct Eigenpair {
 };
 
 // Term K of the Compute command: W from EigenvalueInfiniteH, or from the
-// search with PointEigenvalueTolerance; a = CoefficientGeneral in both modes.
+// search with ComputeEigenvalueTolerance; a = CoefficientGeneral in both modes.
 template <class S = fpu::Checked>
-Eigenpair PointPair(bool finiteH, std::int32_t K, double L, double h) {
+Eigenpair ComputePair(bool finiteH, std::int32_t K, double L, double h) {
   const double W =
-      finiteH ? FindEigenvalue(K, L, h, PointEigenvalueTolerance) : EigenvalueInfiniteH<S>(K, L);
+      finiteH ? FindEigenvalue(K, L, h, ComputeEigenvalueTolerance) : EigenvalueInfiniteH<S>(K, L);
   return {W, CoefficientGeneral<S>(W, L)};
 }
 

@@ -103,7 +103,7 @@ class RootSigns {
   // Halving a normal double is exact, so the step is the one the halvings
   // reach.
   double FirstUncertainStep(ext base, double delta, double limit) {
-    const double right = bounds_.NotPositiveFrom();
+    const double right = bounds_.Bounds().notPositiveFrom;
     const ext gap = right - base;
     if (!(right > limit && gap >= 0x1p-1022L && gap < delta)) return delta;
     // 2^halvings < δ/(2·gap), so the point tried with the step is above
@@ -127,7 +127,7 @@ class RootSigns {
  private:
   double L_;
   double h_;
-  eigenvalue_bounds::CertainSigns bounds_;
+  detail::CertainSigns bounds_;
   std::int32_t evaluations_ = 0;
 };
 

@@ -11,7 +11,7 @@
 namespace engine {
 
 // The tolerances of the search: the Compute command's and the plots'.
-inline constexpr long double PointEigenvalueTolerance = 1e-17L;
+inline constexpr long double ComputeEigenvalueTolerance = 1e-17L;
 inline constexpr long double PlotEigenvalueTolerance = 1e-10L;
 
 // f(W) = (cos(W·L)·h)/sin(W·L) - W, rounded to double.

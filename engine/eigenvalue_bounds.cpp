@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace engine::eigenvalue_bounds {
+namespace engine::detail {
 
 using fpu::ext;
 
@@ -281,4 +281,4 @@ int CertainSigns::SignElsewhere(double w) {
   return 0;
 }
 
-}  // namespace engine::eigenvalue_bounds
+}  // namespace engine::detail

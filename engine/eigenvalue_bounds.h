@@ -12,7 +12,7 @@
 
 #include "platform/numerics/fpu.h"
 
-namespace engine::eigenvalue_bounds {
+namespace engine::detail {
 
 // One evaluation of f at w by the arithmetic of RootFunction, with the
 // argument θ = w·L and the quotient q = cos(θ)·h/sin(θ) kept.
@@ -47,8 +47,11 @@ class CertainSigns {
   // The highest double up to which f is certainly positive (or -inf), and
   // the lowest from which on it is certainly not (or +inf): the points
   // where the bound was proven. Near the branch's ends Sign asks for more.
-  double PositiveUpTo() const { return below_; }
-  double NotPositiveFrom() const { return above_; }
+  struct Proven {
+    double positiveUpTo;
+    double notPositiveFrom;
+  };
+  Proven Bounds() const { return {below_, above_}; }
   // Whether f is certainly not positive at every double in [low, high].
   bool NotPositiveThroughout(double low, double high) {
     return low >= above_ && (high <= checkedHigh_ || NotPositiveHoldsAt(high));
@@ -94,4 +97,4 @@ class CertainSigns {
 // the samples: nothing relies on its accuracy.
 double BranchOffset(double mPi, double c);
 
-}  // namespace engine::eigenvalue_bounds
+}  // namespace engine::detail

@@ -54,7 +54,7 @@ void Evaluate(bool finiteH, FieldSet& form, parallel::JobRunner& runner, Eigenpa
   engine::PointResult sums = engine::StartValues(in.t, in.b, in.A0);
   if (view.clampsX) ClampToLayer(form, in.x, in.L);
   const SeriesPoint point{finiteH, in.L, in.h, in.x, in.t, in.b, in.D, in.A0, in.N};
-  if (!SumTerms(point, sums, 1, runner, cache)) return;
+  if (!SumTerms(point, sums, runner, cache)) return;
 
   const std::string label10 = ConcentrationText(sums);
   const std::string label11 = CheckText(finiteH, in, sums);

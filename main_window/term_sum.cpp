@@ -40,15 +40,14 @@ void EigenpairCache::Prepare(bool finiteH, double L, double h, std::int32_t N) {
   }
 }
 
-bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t first,
-              parallel::JobRunner& runner, EigenpairCache& cache) {
+bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, parallel::JobRunner& runner,
+              EigenpairCache& cache) {
+  constexpr std::int64_t first = 1;
   const std::int64_t last = std::int64_t{point.N} + 1;
   if (first >= last) return true;
   cache.Prepare(point.finiteH, point.L, point.h, point.N);
-  // Pairs are known from K = 1 on without a gap: a sum from a later K
-  // neither reads nor writes them.
-  const std::int64_t known = first == 1 ? cache.Known() : 0;
-  const std::int64_t writable = first == 1 ? cache.Slots() : 0;
+  const std::int64_t known = cache.Known();
+  const std::int64_t writable = cache.Slots();
   Eigenpair* const pairs = cache.Data();
   const SeriesPoint p = point;
   const fpu::ext Eb = engine::DecayFactor(p.t, p.b);
@@ -61,7 +60,7 @@ bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t 
     if (K <= known) {
       pair = pairs[K - 1];
     } else {
-      pair = engine::PointPair<S>(p.finiteH, static_cast<std::int32_t>(K), p.L, p.h);
+      pair = engine::ComputePair<S>(p.finiteH, static_cast<std::int32_t>(K), p.L, p.h);
       if (K <= writable) pairs[K - 1] = pair;
     }
     return engine::SeriesTerm<S>(pair.W, pair.a, p.x, p.t, p.b, p.D, p.A0, Eb);
@@ -72,11 +71,8 @@ bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t 
   struct KeepPairs {
     EigenpairCache& cache;
     const std::int64_t& added;
-    bool counts;
-    ~KeepPairs() {
-      if (counts) cache.SetKnown(std::max(cache.Known(), std::min(added, cache.Slots())));
-    }
-  } keep{cache, added, first == 1};
+    ~KeepPairs() { cache.SetKnown(std::max(cache.Known(), std::min(added, cache.Slots()))); }
+  } keep{cache, added};
 
   const auto combine = [&](const parallel::Results<engine::TermValues>& terms) {
     sums = parallel::Replayed([&](auto store) {

@@ -53,10 +53,10 @@ class EigenpairCache {
   std::int64_t known_ = 0;
 };
 
-// Adds terms K = first ... N of the point to `sums` (from K = 1 for a
-// Compute), watched by `runner`. Returns false when cancelled, the sums then
-// partly added. Throws the error the term-by-term loop meets first.
-bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, std::int64_t first,
-              parallel::JobRunner& runner, EigenpairCache& cache);
+// Adds terms K = 1 ... N of the point to `sums`, watched by `runner`.
+// Returns false when cancelled, the sums then partly added. Throws the error
+// the term-by-term loop meets first.
+bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, parallel::JobRunner& runner,
+              EigenpairCache& cache);
 
 }  // namespace main_window

@@ -62,7 +62,7 @@ Outcome Project(const SeriesPoint& p, EigenpairCache& cache) {
     // The command's start values come first, as in the literal loop.
     const literal::Sums start = literal::StartValues(p.t, p.b, p.A0);
     engine::PointResult sums{start.n, start.dndx, start.dndt, start.d2ndx2};
-    EXPECT_TRUE(main_window::SumTerms(p, sums, 1, here, cache));
+    EXPECT_TRUE(main_window::SumTerms(p, sums, here, cache));
     o.sums = {sums.n, sums.dndx, sums.dndt, sums.d2ndx2};
   } catch (const std::exception& e) {
     o.error = e.what();
@@ -89,7 +89,7 @@ engine::PointResult Sum(bool finiteH, double L, double h, double x, double t, do
   engine::PointResult sums = engine::StartValues(t, b, A0);
   test_support::RunHere here;
   EigenpairCache cache;
-  main_window::SumTerms({finiteH, L, h, x, t, b, D, A0, N}, sums, 1, here, cache);
+  main_window::SumTerms({finiteH, L, h, x, t, b, D, A0, N}, sums, here, cache);
   return sums;
 }
 
@@ -261,19 +261,25 @@ TEST_P(TermSum, SeededRandomPointsMatchTheLiteralLoop) {
   }
 }
 
-TEST_P(TermSum, TheLastTermsUpToTheLargestNEnd) {
+// The terms of the largest N are those of the literal loop (2K - 1 does
+// not wrap), and the kept pairs stay within the cache's capacity.
+TEST_P(TermSum, TheLastTermsOfTheLargestN) {
   const SeriesPoint p{false, 1, 0, 0.5, 0.1, 1, 1, 1, std::numeric_limits<std::int32_t>::max()};
-  const std::int64_t first = p.N - 20;
-  const literal::Sums start = literal::StartValues(p.t, p.b, p.A0);
-  const literal::Sums reference =
-      literal::AddTerms(start, p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, first, p.N);
-  engine::PointResult sums{start.n, start.dndx, start.dndt, start.d2ndx2};
-  test_support::RunHere here;
+  const fpu::ext Eb = engine::DecayFactor(p.t, p.b);
+  for (std::int64_t K = std::int64_t{p.N} - 20; K <= p.N; ++K) {
+    const auto k = static_cast<std::int32_t>(K);
+    const engine::Eigenpair pair = engine::ComputePair(p.finiteH, k, p.L, p.h);
+    const engine::TermValues term =
+        engine::SeriesTerm(pair.W, pair.a, p.x, p.t, p.b, p.D, p.A0, Eb);
+    const double W = literal::EigenvalueInfiniteH(k, p.L);
+    const literal::Terms reference =
+        literal::SeriesTerm(W, literal::CoefficientGeneral(W, p.L), p.x, p.t, p.b, p.D, p.A0);
+    EXPECT_TRUE(SameBits(term.v, reference.v) && SameBits(term.dvdx, reference.dvdx) &&
+                SameBits(term.dvdt, reference.dvdt) && SameBits(term.d2vdx2, reference.d2vdx2))
+        << K;
+  }
   EigenpairCache cache;
-  EXPECT_TRUE(main_window::SumTerms(p, sums, first, here, cache));
-  EXPECT_TRUE(SameBits(sums.n, reference.n) && SameBits(sums.dndt, reference.dndt) &&
-              SameBits(sums.d2ndx2, reference.d2ndx2) && SameBits(sums.dndx, reference.dndx));
-  // Whatever N is, the cache holds no more than its capacity.
+  cache.Prepare(p.finiteH, p.L, p.h, p.N);
   EXPECT_LE(cache.Slots(), EigenpairCache::Capacity);
 }
 
@@ -297,7 +303,7 @@ TEST_P(TermSum, CancellingEndsAHugeSum) {
   engine::PointResult sums{1, 0, -1, 0};
   CancelSoon runner;
   EigenpairCache cache;
-  EXPECT_FALSE(main_window::SumTerms(p, sums, 1, runner, cache));
+  EXPECT_FALSE(main_window::SumTerms(p, sums, runner, cache));
   // The pairs of the terms added are kept, and serve the next Compute.
   EXPECT_GT(cache.Known(), 0);
   SeriesPoint small = p;

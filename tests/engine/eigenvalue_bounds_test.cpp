@@ -19,7 +19,7 @@
 
 namespace {
 
-using engine::eigenvalue_bounds::CertainSigns;
+using engine::detail::CertainSigns;
 using fpu::ext;
 
 class EigenvalueBounds : public ::testing::Test {
@@ -84,8 +84,8 @@ TEST_F(EigenvalueBounds, CertainSignsAreTheEvaluatedOnes) {
         input << std::hexfloat << "K = " << K << ", L = " << L << ", h = " << h;
         CertainSigns signs(K, L, h);
         ASSERT_EQ(fpu::PendingErrors(), 0u) << input.str();
-        const double below = signs.PositiveUpTo();
-        const double above = signs.NotPositiveFrom();
+        const double below = signs.Bounds().positiveUpTo;
+        const double above = signs.Bounds().notPositiveFrom;
         if (std::isfinite(below) && K < 10000000) {
           ++proven;
           const Angles at = AnglesAt(below, K, L);

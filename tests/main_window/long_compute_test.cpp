@@ -324,7 +324,7 @@ class LongComputeTest : public QObject {
     const std::int32_t probe = 300000;
     QElapsedTimer clock;
     clock.start();
-    main_window::SumTerms({false, 1, 0, 0.5, 0.1, 1, 1, 1, probe}, sums, 1, here, cache);
+    main_window::SumTerms({false, 1, 0, 0.5, 0.1, 1, 1, 1, probe}, sums, here, cache);
     const double perTerm =
         static_cast<double>(std::max<qint64>(clock.nsecsElapsed(), 1)) * 1e-9 / probe;
     return static_cast<std::int32_t>(std::min(seconds / perTerm, 2e9));
