@@ -10,21 +10,8 @@
 namespace plots {
 namespace {
 
-using fields::Control;
 using fields::Inputs;
 using fpu::ext;
-
-// The paint itself: the fields, the frame, the curve, the description; the
-// curve as far as it was drawn goes to `curve`.
-std::string PaintOf(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
-                    const FrameDrawer& frame, PlottedCurve& curve) {
-  fpu::ClearFloatErrors();
-  curve = PlottedCurve{kind, false, {}, {}};
-  curve.inputs = ReadPlotInputs(kind, form);
-  curve.read = true;
-  frame(canvas, VariantOf(kind));
-  return DrawCurve(kind, curve.inputs, canvas, curve.points);
-}
 
 double Extent(View kind, const Inputs& in) { return IsProfile(kind) ? in.L : in.t; }
 
@@ -79,14 +66,13 @@ double ReadCurve(View kind, const Inputs& in, double u) {
 }
 
 std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
-                  const FrameDrawer& frame) {
-  PlottedCurve curve;
-  return PaintOf(kind, form, canvas, frame, curve);
-}
-
-std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
                   const FrameDrawer& frame, PlottedCurve& curve) {
-  return PaintOf(kind, form, canvas, frame, curve);
+  fpu::ClearFloatErrors();
+  curve = PlottedCurve{kind, false, {}, {}};
+  curve.inputs = ReadPlotInputs(kind, form);
+  curve.read = true;
+  frame(canvas, VariantOf(kind));
+  return DrawCurve(kind, curve.inputs, canvas, curve.points);
 }
 
 std::string DrawCurve(View kind, const Inputs& in, canvas::Canvas& canvas,

@@ -73,10 +73,8 @@ struct PlottedCurve {
   std::vector<PlottedPoint> points;
 };
 
-// The paint of `kind`; the second form also gives the curve as far as it was
-// drawn (its inputs once they were read).
-std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
-                  const FrameDrawer& frame = DrawPlotFrame);
+// The paint of `kind`, the frame drawn by `frame`; `curve` is the curve as
+// far as it was drawn (its inputs once they were read).
 std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
                   const FrameDrawer& frame, PlottedCurve& curve);
 

@@ -86,7 +86,8 @@ inline Painted Paint(fields::View kind, fields::FieldSet& f) {
   canvas::Canvas c(p.image, WindowFont(kind));
   fpu::ClearFloatErrors();
   try {
-    p.description = plots::Paint(kind, f, c);
+    plots::PlottedCurve curve;
+    p.description = plots::Paint(kind, f, c, plots::DrawPlotFrame, curve);
   } catch (const std::runtime_error& e) {
     p.error = e.what();
   }
