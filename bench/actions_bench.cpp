@@ -44,9 +44,9 @@
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/progress.h"
 #include "plots/plot_frame.h"
-#include "plots/plot_image.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_play.h"
+#include "plots/still_picture.h"
 #include "texts/texts.h"
 
 namespace {
@@ -106,7 +106,7 @@ QFont WindowFont() {
 
 // A paint as written: the frame, then every point from scratch.
 void LiteralPaint(fields::View kind) {
-  QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
+  QImage image(plots::ClientWidth, plots::ClientHeight, QImage::Format_RGB32);
   canvas::Canvas canvas(image, WindowFont());
   const bool profile =
       kind == fields::View::ProfileInfiniteH || kind == fields::View::ProfileFiniteH;
@@ -214,8 +214,8 @@ std::vector<Action> Actions() {
   // space after it or without, the same number in another text, so that
   // nothing of the picture before is kept.
   const auto paint = [](fields::View kind) {
-    auto window = std::make_shared<std::pair<Fields, plots::PlotImage>>(
-        Fields("100000"), plots::PlotImage(kind, WindowFont()));
+    auto window = std::make_shared<std::pair<Fields, plots::StillPicture>>(
+        Fields("100000"), plots::StillPicture(kind, WindowFont()));
     return [window] {
       std::string& t = window->first.texts[Control::Edit7];
       t = t == "0.1" ? "0.1 " : "0.1";
@@ -557,12 +557,13 @@ void RegisterStudyTools() {
         (std::string("program/play_frame_") + name).c_str(),
         [kind = kind](benchmark::State& state) {
           Fields f("100000");
-          plots::PlotImage image(kind, WindowFont());
+          plots::StillPicture image(kind, WindowFont());
+          plots::PlayFrames frames(kind, WindowFont());
           image.Paint(f);
           const plots::PlotPlay play(kind, image.Curve().inputs);
           double fraction = 0.5;
           for (auto _ : state) {
-            benchmark::DoNotOptimize(image.PaintFrame(play, play.ValueAt(fraction)));
+            benchmark::DoNotOptimize(frames.Paint(play, play.ValueAt(fraction), image));
             fraction = fraction < 0.99 ? fraction + 0.01 : 0.5;
           }
         })
@@ -716,7 +717,7 @@ int main(int argc, char** argv) {
   // A repaint with the texts of the picture already drawn, outside the table.
   benchmark::RegisterBenchmark("program/repaint_kept_picture", [](benchmark::State& state) {
     Fields f("100000");
-    plots::PlotImage image(fields::View::ProfileFiniteH, WindowFont());
+    plots::StillPicture image(fields::View::ProfileFiniteH, WindowFont());
     image.Paint(f);
     for (auto _ : state) benchmark::DoNotOptimize(image.Paint(f));
   })->Unit(benchmark::kMicrosecond);

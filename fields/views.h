@@ -33,6 +33,37 @@ constexpr std::size_t Index(View view) { return static_cast<std::size_t>(view); 
 // A value at one point (the Compute), across the layer at a time t (a
 // profile, over x/L), or in time at a depth x (a history, over t).
 enum class Shape { Point, Profile, History };
+inline constexpr std::size_t ShapeCount = 3;
+
+constexpr std::size_t Index(Shape shape) { return static_cast<std::size_t>(shape); }
+
+// What a plot's shape decides: its abscissa (its name in the CSV, its label
+// in a reading), the field its play runs from 0 to the field's value (the
+// menu item's text, the value's label), and the name a saved file is
+// proposed under (`fileName` with the value of `fileField`, and for finite
+// h the h; `fileNameNoCurve` without a curve). None for a point.
+struct ShapeRow {
+  Shape id;
+  const char* abscissaName;
+  const char* abscissaLabel;
+  Control played;
+  const char* playCaption;
+  const char* playedLabel;
+  const char* fileName;
+  Control fileField;
+  const char* fileNameNoCurve;
+};
+
+inline constexpr ShapeRow Shapes[ShapeCount] = {
+    {Shape::Point, nullptr, nullptr, Control::Edit6, nullptr, nullptr, nullptr, Control::Edit6,
+     nullptr},
+    {Shape::Profile, texts::plots::DataX, texts::plots::ValueX, Control::Edit7,
+     texts::plots::PlayProfile, texts::plots::ValueT, texts::plots::FileProfile, Control::Edit7,
+     texts::plots::FileProfileNoCurve},
+    {Shape::History, texts::plots::DataT, texts::plots::ValueT, Control::Edit6,
+     texts::plots::PlayHistory, texts::plots::ValueX, texts::plots::FileHistory, Control::Edit6,
+     texts::plots::FileHistoryNoCurve},
+};
 
 // The description (Label1) of a plot whose curve was drawn from `in`;
 // `lastU` is the abscissa of its last point.
@@ -56,14 +87,9 @@ struct ViewRow {
   // `aboutFields` for %1, %2, ...
   const char* about;
   FieldList aboutFields;
-  // The name a saved file is proposed under: `fileName` with the value of
-  // `fileField` (and, for finite h, the h); `fileNameNoCurve` without a curve.
-  const char* fileName;
-  Control fileField;
-  const char* fileNameNoCurve;
-  // What its play runs from 0 to the field's value, and the menu item's text.
-  Control played;
-  const char* playCaption;
+  // Whether the description names the played field (Form5's names no x: a
+  // frame of its play adds it).
+  bool describesPlayed;
   Describe describe;
 };
 
@@ -95,60 +121,34 @@ constexpr Control AboutXT[] = {Control::Edit6, Control::Edit7};
 constexpr Control AboutXTH[] = {Control::Edit6, Control::Edit7, Control::Edit2};
 }  // namespace detail
 
+// clang-format off
 inline constexpr ViewRow Views[ViewCount] = {
-    {View::ProfileInfiniteH, Shape::Profile, false, ListOf(detail::ProfileInfiniteHReads), false,
-     1000, false, texts::plots::KindProfileInfiniteH, texts::plots::AboutProfileInfiniteH,
-     ListOf(detail::AboutT), texts::plots::FileProfile, Control::Edit7,
-     texts::plots::FileProfileNoCurve, Control::Edit7, texts::plots::PlayProfile,
-     DescribeProfileInfiniteH},
-    {View::HistoryInfiniteH, Shape::History, false, ListOf(detail::HistoryInfiniteHReads), true,
-     1000, false, texts::plots::KindHistoryInfiniteH, texts::plots::AboutHistoryInfiniteH,
-     ListOf(detail::AboutXT), texts::plots::FileHistory, Control::Edit6,
-     texts::plots::FileHistoryNoCurve, Control::Edit6, texts::plots::PlayHistory,
-     DescribeHistoryInfiniteH},
-    {View::ProfileFiniteH, Shape::Profile, true, ListOf(detail::ProfileFiniteHReads), false, 500,
-     true, texts::plots::KindProfileFiniteH, texts::plots::AboutProfileFiniteH,
-     ListOf(detail::AboutTH), texts::plots::FileProfile, Control::Edit7,
-     texts::plots::FileProfileNoCurve, Control::Edit7, texts::plots::PlayProfile,
-     DescribeProfileFiniteH},
-    {View::HistoryFiniteH, Shape::History, true, ListOf(detail::HistoryFiniteHReads), false, 500,
-     false, texts::plots::KindHistoryFiniteH, texts::plots::AboutHistoryFiniteH,
-     ListOf(detail::AboutXTH), texts::plots::FileHistory, Control::Edit6,
-     texts::plots::FileHistoryNoCurve, Control::Edit6, texts::plots::PlayHistory,
-     DescribeHistoryFiniteH},
-    {View::ComputeInfiniteH,
-     Shape::Point,
-     false,
-     ListOf(detail::ComputeInfiniteHReads),
-     true,
-     0,
-     false,
-     nullptr,
-     nullptr,
-     {},
-     nullptr,
-     Control::Edit6,
-     nullptr,
-     Control::Edit6,
-     nullptr,
-     nullptr},
-    {View::ComputeFiniteH,
-     Shape::Point,
-     true,
-     ListOf(detail::ComputeFiniteHReads),
-     true,
-     0,
-     false,
-     nullptr,
-     nullptr,
-     {},
-     nullptr,
-     Control::Edit6,
-     nullptr,
-     Control::Edit6,
-     nullptr,
-     nullptr},
+    // id, shape, finite h, reads, clamps x, last point, sum from the boundary,
+    // kind, about, about fields, describes the played field, describe
+    {View::ProfileInfiniteH, Shape::Profile, false, ListOf(detail::ProfileInfiniteHReads),
+     false, 1000, false,
+     texts::plots::KindProfileInfiniteH, texts::plots::AboutProfileInfiniteH,
+     ListOf(detail::AboutT), true, DescribeProfileInfiniteH},
+    {View::HistoryInfiniteH, Shape::History, false, ListOf(detail::HistoryInfiniteHReads),
+     true, 1000, false,
+     texts::plots::KindHistoryInfiniteH, texts::plots::AboutHistoryInfiniteH,
+     ListOf(detail::AboutXT), true, DescribeHistoryInfiniteH},
+    {View::ProfileFiniteH, Shape::Profile, true, ListOf(detail::ProfileFiniteHReads),
+     false, 500, true,
+     texts::plots::KindProfileFiniteH, texts::plots::AboutProfileFiniteH,
+     ListOf(detail::AboutTH), true, DescribeProfileFiniteH},
+    {View::HistoryFiniteH, Shape::History, true, ListOf(detail::HistoryFiniteHReads),
+     false, 500, false,
+     texts::plots::KindHistoryFiniteH, texts::plots::AboutHistoryFiniteH,
+     ListOf(detail::AboutXTH), false, DescribeHistoryFiniteH},
+    {View::ComputeInfiniteH, Shape::Point, false, ListOf(detail::ComputeInfiniteHReads),
+     true, 0, false,
+     nullptr, nullptr, {}, true, nullptr},
+    {View::ComputeFiniteH, Shape::Point, true, ListOf(detail::ComputeFiniteHReads),
+     true, 0, false,
+     nullptr, nullptr, {}, true, nullptr},
 };
+// clang-format on
 
 constexpr bool InViewOrder() {
   for (std::size_t k = 0; k < ViewCount; ++k)
@@ -157,7 +157,15 @@ constexpr bool InViewOrder() {
 }
 static_assert(InViewOrder(), "the rows of Views follow View");
 
+constexpr bool InShapeOrder() {
+  for (std::size_t k = 0; k < ShapeCount; ++k)
+    if (Index(Shapes[k].id) != k) return false;
+  return true;
+}
+static_assert(InShapeOrder(), "the rows of Shapes follow Shape");
+
 inline const ViewRow& RowOf(View view) { return Views[Index(view)]; }
+inline const ShapeRow& ShapeOf(View view) { return Shapes[Index(RowOf(view).shape)]; }
 
 inline bool IsProfile(View view) { return RowOf(view).shape == Shape::Profile; }
 inline bool IsFiniteH(View view) { return RowOf(view).finiteH; }

@@ -43,7 +43,7 @@ std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>&
   std::vector<const PlottedCurve*> all{&curve};
   for (const PlottedCurve& k : kept) all.push_back(&k);
   const std::vector<Control> differing = DifferingFields(all);
-  const char* abscissa = IsProfile(curve.kind) ? tx::DataX : tx::DataT;
+  const char* abscissa = fields::ShapeOf(curve.kind).abscissaName;
   const auto roundTrip = [](long double v) { return FormatRoundTrip(static_cast<double>(v)); };
 
   // Each kept curve: its own abscissas only where they differ from the live ones.

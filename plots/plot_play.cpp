@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fields/controls.h"
 #include "platform/numerics/fpu.h"
 
 namespace plots {
@@ -24,7 +25,7 @@ PlotPlay::PlotPlay(View kind, const fields::Inputs& in)
       in_(in),
       cache_(IsProfile(kind) ? ProfileCache(CurveOf(kind, in)) : HistoryCache(CurveOf(kind, in))) {}
 
-double PlotPlay::Target() const { return IsProfile(kind_) ? in_.t : in_.x; }
+double PlotPlay::Target() const { return fields::ValueOf(in_, fields::ShapeOf(kind_).played); }
 
 double PlotPlay::ValueAt(double fraction) const {
   if (!(fraction < 1)) return Target();
@@ -33,7 +34,7 @@ double PlotPlay::ValueAt(double fraction) const {
 
 fields::Inputs PlotPlay::FrameInputs(double value) const {
   fields::Inputs in = in_;
-  (IsProfile(kind_) ? in.t : in.x) = value;
+  in.*fields::RowOf(fields::ShapeOf(kind_).played).number = value;
   return in;
 }
 

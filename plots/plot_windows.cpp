@@ -69,7 +69,7 @@ QFont MsSansSerif11() { return toolkit::MakeFont(QStringLiteral("MS Sans Serif")
 
 PlotForm::PlotForm(fields::FieldSet& fields, View kind, const char* name, const char* caption,
                    QPoint topLeft, const QFont& font, QPoint label1At)
-    : fields_(fields), kind_(kind), plot_(kind, font) {
+    : fields_(fields), kind_(kind), still_(kind, font), frames_(kind, font) {
   setObjectName(QLatin1String(name));
   setWindowTitle(QString::fromUtf8(caption));
   SetBounds(topLeft.x(), topLeft.y(), Width, Height);
@@ -100,7 +100,7 @@ PlotForm::PlotForm(fields::FieldSet& fields, View kind, const char* name, const 
   SaveDataItem = toolkit::NewMenuItem(this, tx::SaveData, QKeySequence(Qt::CTRL | Qt::Key_E),
                                       &PlotForm::SaveDataItemClick);
   // Space and Esc come through keyPressEvent: the item shows Space.
-  PlayItem = toolkit::NewMenuItem(this, fields::RowOf(kind).playCaption, QKeySequence(),
+  PlayItem = toolkit::NewMenuItem(this, fields::ShapeOf(kind).playCaption, QKeySequence(),
                                   &PlotForm::PlayItemClick);
   PlayItem->setCheckable(true);
   PlayItem->setShortcut(QKeySequence(Qt::Key_Space));
@@ -113,6 +113,7 @@ PlotForm::PlotForm(fields::FieldSet& fields, View kind, const char* name, const 
   playTimer_.setTimerType(Qt::PreciseTimer);
   connect(&playTimer_, &QTimer::timeout, this,
           [this] { toolkit::RunHandler([this] { PlayFrame(); }); });
+  Recompose();
 }
 
 // Brought to the front, the window shows the texts of the moment, as it does
@@ -133,7 +134,8 @@ void PlotForm::FormPaint() {
     UpdateItems();
     return;
   }
-  const PaintOutcome outcome = plot_.Paint(Fields());
+  const PaintOutcome outcome = still_.Paint(Fields());
+  if (outcome.drawn) Recompose();
   // A reading is of the curve shown.
   if (outcome.drawn && readingColumn_) Read(*readingColumn_);
   SetPicture();
@@ -159,8 +161,8 @@ QString PlotForm::About() const {
   const fields::ViewRow& view = fields::RowOf(kind_);
   QString shown = QString::fromUtf8(view.about);
   for (const Control field : view.aboutFields)
-    shown = shown.arg(Shown(fields::ValueOf(plot_.Curve().inputs, field)));
-  const std::optional<std::pair<int, int>> rows = plot_.CurveRows();
+    shown = shown.arg(Shown(fields::ValueOf(still_.Curve().inputs, field)));
+  const std::optional<std::pair<int, int>> rows = still_.CurveRows();
   if (!rows) return QString::fromUtf8(tx::AboutOutside).arg(shown);
   return QString::fromUtf8(tx::AboutRange)
       .arg(shown, RowValue(rows->second), RowValue(rows->first));
@@ -170,9 +172,9 @@ QString PlotForm::Kind() const { return QString::fromUtf8(fields::RowOf(kind_).k
 
 // A disabled item's shortcut does nothing: the states follow every change.
 void PlotForm::UpdateItems() {
-  const bool drawn = plot_.CurveDrawn();
+  const bool drawn = LiveDrawn();
   KeepCurveItem->setEnabled(drawn);
-  ClearKeptItem->setEnabled(!plot_.Kept().empty());
+  ClearKeptItem->setEnabled(!kept_.Empty());
   SaveDataItem->setEnabled(drawn);
   PlayItem->setEnabled(drawn || Playing());
 }
@@ -194,15 +196,15 @@ void PlotForm::SaveImageItemClick() {
 void PlotForm::CopyImageItemClick() { QGuiApplication::clipboard()->setImage(SavedPicture()); }
 
 QImage PlotForm::SavedPicture() const {
-  QImage picture = plot_.Image().copy();
+  QImage picture = shown_.Image().copy();
   // The description column as the window shows it, at a ratio of 1.
   Label1->render(&picture, Label1->pos(), QRegion(), QWidget::DrawWindowBackground);
   // What it shows, for whoever reads the file.
   picture.setText(QStringLiteral("Software"),
                   QString::fromUtf8(texts::Program) + QStringLiteral(" " DIFFUSION_VERSION));
   picture.setText(QStringLiteral("Title"), windowTitle());
-  if (plot_.CurveDrawn()) {
-    const PlottedCurve& curve = plot_.Curve();
+  if (LiveDrawn()) {
+    const PlottedCurve& curve = LiveCurve();
     picture.setText(QStringLiteral("Mode"), Kind());
     const auto value = [](const PlottedCurve& c, Control field) {
       return QString::fromStdString(number_text::FormatRoundTrip(fields::ValueOf(c.inputs, field)));
@@ -211,7 +213,7 @@ QImage PlotForm::SavedPicture() const {
       picture.setText(QString::fromUtf8(fields::RowOf(field).name), value(curve, field));
     }
     int k = 0;
-    for (const PlottedCurve& kept : plot_.Kept()) {
+    for (const PlottedCurve& kept : kept_.Curves()) {
       QStringList values;
       for (const Control field : fields::RowOf(kind_).reads) {
         values << QString::fromUtf8(fields::RowOf(field).name) + QLatin1Char('=') +
@@ -224,23 +226,28 @@ QImage PlotForm::SavedPicture() const {
 }
 
 void PlotForm::KeepCurveItemClick() {
-  if (plot_.Keep()) ShowPicture();
+  if (LiveDrawn()) {
+    kept_.Keep(LiveCurve());
+    Recompose();
+    ShowPicture();
+  }
   UpdateItems();
 }
 
 void PlotForm::ClearKeptItemClick() {
-  plot_.ClearKept();
+  kept_.Clear();
+  Recompose();
   ShowPicture();
   UpdateItems();
 }
 
 void PlotForm::SaveDataItemClick() {
-  if (!plot_.CurveDrawn()) return;
+  if (!LiveDrawn()) return;
   const QString path =
       toolkit::GetSaveFileName(this, QString::fromUtf8(tx::SaveDataTitle), FileName("csv"),
                                QString::fromUtf8(tx::SaveDataFilter));
   if (path.isEmpty()) return;
-  toolkit::SaveData(QByteArray::fromStdString(CurveCsv(plot_.Curve(), plot_.Kept())), path);
+  toolkit::SaveData(QByteArray::fromStdString(CurveCsv(LiveCurve(), kept_.Curves())), path);
 }
 
 void PlotForm::PlayItemClick() {
@@ -259,11 +266,11 @@ std::vector<std::string> PlotForm::ReadTexts() const {
 
 // From the still picture of the fields as they are: its curve must be there.
 void PlotForm::StartPlay() {
-  if (plot_.ShowingFrame() || !plot_.CurveDrawn()) {
+  if (frames_.Showing() || !LiveDrawn()) {
     PlayItem->setChecked(false);
     return;
   }
-  play_ = std::make_unique<PlotPlay>(kind_, plot_.Curve().inputs);
+  play_ = std::make_unique<PlotPlay>(kind_, still_.Curve().inputs);
   playTexts_ = ReadTexts();
   PlayItem->setChecked(true);
   UpdateItems();
@@ -276,9 +283,10 @@ void PlotForm::StopPlay() {
   PlayItem->setChecked(false);
   if (!play_) return;
   play_.reset();
-  plot_.EndFrames();
+  frames_.End();
+  Recompose();
   // The still picture and its description again, as the window holds them.
-  if (plot_.CurveDrawn()) Label1->SetCaption(QString::fromStdString(plot_.StillDescription()));
+  if (still_.Drawn()) Label1->SetCaption(QString::fromStdString(still_.Description()));
   if (readingColumn_) Read(*readingColumn_);
   ShowPicture();
   UpdateItems();
@@ -292,7 +300,8 @@ void PlotForm::PlayFrame() {
   }
   const double started = MillisecondsOf(playClock_);
   const double fraction = started / PlotPlay::DurationMs;
-  const PaintOutcome outcome = plot_.PaintFrame(*play_, play_->ValueAt(fraction));
+  const PaintOutcome outcome = frames_.Paint(*play_, play_->ValueAt(fraction), still_);
+  Recompose();
   ++framesShown_;
   ShowPicture();
   if (!outcome.succeeded) {
@@ -322,13 +331,13 @@ void PlotForm::Read(int column) {
   column = std::clamp(column, X0, X0 + FrameWidth);
   readingColumn_ = column;
   readingPoint_.reset();
-  if (!plot_.CurveDrawn()) {
+  if (!LiveDrawn()) {
     ReadingLabel->hide();
     return;
   }
-  const fields::Inputs& in = plot_.Curve().inputs;
+  const fields::Inputs& in = LiveCurve().inputs;
   const double u = ReadingAbscissa(kind_, in, column);
-  const QString abscissa = QString::fromUtf8(IsProfile(kind_) ? tx::ValueX : tx::ValueT) + Shown(u);
+  const QString abscissa = QString::fromUtf8(fields::ShapeOf(kind_).abscissaLabel) + Shown(u);
   QString text;
   std::optional<QPoint> point;
   // A reading is no action of the user's: its error is shown in its place.
@@ -368,6 +377,8 @@ void PlotForm::HideReading() {
   ShowPicture();
 }
 
+void PlotForm::Recompose() { shown_.Update(LiveImage(), LiveCurve(), kept_, font()); }
+
 void PlotForm::ShowPicture() {
   SetPicture();
   update();
@@ -376,7 +387,10 @@ void PlotForm::ShowPicture() {
 void PlotForm::SetPicture() {
   // At the screen's own resolution where it has more pixels than the
   // picture; a window on a screen of ratio 1 shows the picture itself.
-  const QImage& picture = plot_.ImageAtRatio(devicePixelRatioF());
+  // A still paint that met a field it could not read drew no frame.
+  const bool framed = frames_.Showing() || still_.Curve().read;
+  const QImage& picture =
+      shown_.AtRatio(devicePixelRatioF(), kind_, font(), framed, LiveCurve(), kept_);
   if (!readingPoint_) {
     SetImage(picture);
     return;
@@ -470,14 +484,14 @@ void PlotForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 QString PlotForm::FileName(const char* extension) const {
-  const fields::ViewRow& view = fields::RowOf(kind_);
+  const fields::ShapeRow& shape = fields::ShapeOf(kind_);
   QString name;
-  if (plot_.CurveDrawn()) {
-    const fields::Inputs& in = plot_.Curve().inputs;
-    name = QString::fromUtf8(view.fileName).arg(Shown(fields::ValueOf(in, view.fileField)));
-    if (view.finiteH) name += QString::fromUtf8(tx::FileFiniteH).arg(Shown(in.h));
+  if (LiveDrawn()) {
+    const fields::Inputs& in = LiveCurve().inputs;
+    name = QString::fromUtf8(shape.fileName).arg(Shown(fields::ValueOf(in, shape.fileField)));
+    if (IsFiniteH(kind_)) name += QString::fromUtf8(tx::FileFiniteH).arg(Shown(in.h));
   } else {
-    name = QString::fromUtf8(view.fileNameNoCurve);
+    name = QString::fromUtf8(shape.fileNameNoCurve);
   }
   return name + QLatin1Char('.') + QLatin1String(extension);
 }

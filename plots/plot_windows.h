@@ -33,8 +33,11 @@ class QMouseEvent;
 #include "fields/field_set.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
-#include "plots/plot_image.h"
+#include "plots/kept_curves.h"
+#include "plots/play_frames.h"
 #include "plots/plot_play.h"
+#include "plots/shown_picture.h"
+#include "plots/still_picture.h"
 
 namespace plots {
 
@@ -44,7 +47,7 @@ class PlotForm : public toolkit::Form {
  public:
   fields::FieldSet& Fields() const { return fields_; }
   // The 800 x 550 picture the window shows under Label1, at a ratio of 1.
-  const QImage& Picture() const { return plot_.Image(); }
+  const QImage& Picture() const { return shown_.Image(); }
   // What the window saves and copies: the picture with the description
   // column, as the window shows them at a ratio of 1, and text chunks of
   // the program, the title, the mode and every field value used.
@@ -110,6 +113,15 @@ class PlotForm : public toolkit::Form {
   // field.
   void SetPicture();
   void ShowPicture();
+  // The curve shown, the frame's while a play shows one, else the still one:
+  // its picture, and whether it was drawn whole.
+  const QImage& LiveImage() const { return frames_.Showing() ? frames_.Image() : still_.Image(); }
+  const PlottedCurve& LiveCurve() const {
+    return frames_.Showing() ? frames_.Curve() : still_.Curve();
+  }
+  bool LiveDrawn() const { return frames_.Showing() ? frames_.Drawn() : still_.Drawn(); }
+  // After the live picture or the kept curves changed.
+  void Recompose();
   // What a saved file is proposed to be called: the curve and its t or x.
   QString FileName(const char* extension) const;
   // What the curve of a successful paint shows, and the window's kind
@@ -119,7 +131,12 @@ class PlotForm : public toolkit::Form {
 
   fields::FieldSet& fields_;
   View kind_;
-  PlotImage plot_;
+  // The still picture, the frames of a play, the curves kept beside them,
+  // and what the window shows of them.
+  StillPicture still_;
+  PlayFrames frames_;
+  KeptCurves kept_;
+  ShownPicture shown_;
 
   // Whether the next paint reads the fields: only the paints the system
   // asks for do (shown, resized, restored, uncovered) and the plot button's;

@@ -20,8 +20,8 @@
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "plots/plot_frame.h"
-#include "plots/plot_image.h"
 #include "plots/plot_paint.h"
+#include "plots/still_picture.h"
 
 namespace paint_fixture {
 
@@ -61,7 +61,7 @@ inline QFont WindowFont(fields::View kind) {
 }
 
 inline QImage Blank() {
-  QImage image(plots::PlotImage::ClientWidth, plots::PlotImage::ClientHeight, QImage::Format_RGB32);
+  QImage image(plots::ClientWidth, plots::ClientHeight, QImage::Format_RGB32);
   image.fill(colors::clBtnFace);
   return image;
 }

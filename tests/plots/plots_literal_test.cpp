@@ -25,7 +25,6 @@
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
 #include "plots/plot_frame.h"
-#include "plots/plot_image.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_series.h"
 #include "tests/plots/paint_fixture.h"

@@ -19,8 +19,8 @@
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_frame.h"
-#include "plots/plot_image.h"
 #include "plots/plot_paint.h"
+#include "plots/still_picture.h"
 #include "tests/plots/paint_fixture.h"
 
 using fields::Control;
@@ -613,7 +613,7 @@ void PlotsTest::WindowImageIsThePaint() {
   QFETCH(View, kind);
   QFETCH(Overrides, overrides);
   Fields f = Unit(overrides);
-  plots::PlotImage plot(kind, WindowFont(kind));
+  plots::StillPicture plot(kind, WindowFont(kind));
   plot.Paint(f);
   Fields again = Unit(overrides);
   const QSet<QPoint> wrong = Changed(plot.Image(), Paint(kind, again).image);
@@ -622,7 +622,7 @@ void PlotsTest::WindowImageIsThePaint() {
 
 void PlotsTest::ImageKeptForSameTexts() {
   Fields f = Unit();
-  plots::PlotImage plot(View::ProfileInfiniteH, WindowFont(View::ProfileInfiniteH));
+  plots::StillPicture plot(View::ProfileInfiniteH, WindowFont(View::ProfileInfiniteH));
   const plots::PaintOutcome first = plot.Paint(f);
   QVERIFY(first.succeeded);
   QVERIFY(!first.report);
@@ -658,7 +658,7 @@ void PlotsTest::ImageKeptForSameTexts() {
 // a paint succeeds.
 void PlotsTest::FailureReportedOnce() {
   Fields f = Unit({{Control::Edit5, "0"}});
-  plots::PlotImage plot(View::ProfileFiniteH, WindowFont(View::ProfileFiniteH));
+  plots::StillPicture plot(View::ProfileFiniteH, WindowFont(View::ProfileFiniteH));
   // What the shell is told: the error to report, or the description.
   const auto paint = [&] {
     const plots::PaintOutcome o = plot.Paint(f);
@@ -692,7 +692,7 @@ void PlotsTest::FailureReportedOnce() {
 // rewritten text fails the same way and stays quiet.
 void PlotsTest::ClampedFailureReportedOnce() {
   Fields f = Unit({{Control::Edit5, "0"}, {Control::Edit6, "2.5"}});
-  plots::PlotImage plot(View::HistoryInfiniteH, WindowFont(View::HistoryInfiniteH));
+  plots::StillPicture plot(View::HistoryInfiniteH, WindowFont(View::HistoryInfiniteH));
   const plots::PaintOutcome first = plot.Paint(f);
   QVERIFY(!first.succeeded);
   QVERIFY(first.report);
@@ -711,7 +711,7 @@ void PlotsTest::ClampedFailureReportedOnce() {
 // nothing of its earlier picture; after "Ввести h" it fails on the empty text.
 void PlotsTest::ConversionFailureDrawsNothing() {
   Fields f = Unit();
-  plots::PlotImage plot(View::HistoryFiniteH, WindowFont(View::HistoryFiniteH));
+  plots::StillPicture plot(View::HistoryFiniteH, WindowFont(View::HistoryFiniteH));
   QVERIFY(plot.Paint(f).succeeded);
   QVERIFY(plot.Image() != Blank());
 

@@ -19,10 +19,13 @@
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
-#include "plots/plot_image.h"
+#include "plots/kept_curves.h"
+#include "plots/play_frames.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_picture.h"
 #include "plots/plot_play.h"
+#include "plots/shown_picture.h"
+#include "plots/still_picture.h"
 #include "tests/plots/paint_fixture.h"
 
 using fields::Control;
@@ -56,7 +59,7 @@ struct Still {
 };
 Still StillPaint(View kind, Fields f, double value) {
   f.texts[Played(kind)] = number_text::FormatRoundTrip(value);
-  plots::PlotImage plot(kind, WindowFont(kind));
+  plots::StillPicture plot(kind, WindowFont(kind));
   const plots::PaintOutcome outcome = plot.Paint(f);
   return {outcome, plot.Image().copy(), plot.Curve().points};
 }
@@ -137,24 +140,29 @@ void ToolsTest::FramesAreStillPaints() {
   QFETCH(Overrides, overrides);
   QFETCH(double, fraction);
   Fields f = Unit(overrides);
-  plots::PlotImage plot(kind, WindowFont(kind));
+  plots::StillPicture plot(kind, WindowFont(kind));
+  plots::PlayFrames frames(kind, WindowFont(kind));
   QVERIFY(plot.Paint(f).succeeded);
+  const QImage before = plot.Image().copy();
   const plots::PlotPlay play(kind, plot.Curve().inputs);
   const double value = play.ValueAt(fraction);
   if (fraction == 1.0) QCOMPARE(Bits(value), Bits(play.Target()));
 
-  const plots::PaintOutcome frame = plot.PaintFrame(play, value);
+  const plots::PaintOutcome frame = frames.Paint(play, value, plot);
   QVERIFY2(frame.succeeded, frame.error.c_str());
+  QVERIFY(frames.Showing());
   const Still still = StillPaint(kind, f, value);
   QVERIFY(still.outcome.succeeded);
-  QVERIFY(plot.Image() == still.image);
-  QVERIFY(SamePoints(plot.Curve().points, still.points));
+  QVERIFY(frames.Image() == still.image);
+  QVERIFY(SamePoints(frames.Curve().points, still.points));
   std::string expected = still.outcome.description;
   if (kind == View::HistoryFiniteH) expected += "\rx=" + number_text::FormatReal(value);
   QCOMPARE(frame.description, expected);
 
-  // Back from the frames, the still picture of the fields.
-  plot.EndFrames();
+  // The frames leave the still picture of the fields as it was.
+  frames.End();
+  QVERIFY(!frames.Showing());
+  QVERIFY(plot.Image() == before);
   QVERIFY(plot.Image() == StillPaint(kind, f, play.Target()).image);
 }
 
@@ -180,18 +188,19 @@ void ToolsTest::FrameErrorIsTheStillPaintsError() {
   };
   for (const auto& c : cases) {
     Fields f = Unit(c.overrides);
-    plots::PlotImage plot(c.kind, WindowFont(c.kind));
+    plots::StillPicture plot(c.kind, WindowFont(c.kind));
+    plots::PlayFrames frames(c.kind, WindowFont(c.kind));
     QVERIFY2(plot.Paint(f).succeeded, c.name);
     const plots::PlotPlay play(c.kind, plot.Curve().inputs);
-    const plots::PaintOutcome frame = plot.PaintFrame(play, c.value);
+    const plots::PaintOutcome frame = frames.Paint(play, c.value, plot);
     const Still still = StillPaint(c.kind, f, c.value);
     QVERIFY2(!still.outcome.succeeded, c.name);
     QVERIFY2(!frame.succeeded, c.name);
     QCOMPARE(frame.error, still.outcome.error);
     QVERIFY2(frame.report, c.name);
-    QVERIFY2(plot.Image() == still.image, c.name);
-    QVERIFY2(SamePoints(plot.Curve().points, still.points), c.name);
-    QVERIFY2(!plot.PaintFrame(play, c.value).report, c.name);
+    QVERIFY2(frames.Image() == still.image, c.name);
+    QVERIFY2(SamePoints(frames.Curve().points, still.points), c.name);
+    QVERIFY2(!frames.Paint(play, c.value, plot).report, c.name);
   }
 }
 
@@ -200,17 +209,24 @@ void ToolsTest::FrameErrorIsTheStillPaintsError() {
 void ToolsTest::KeptCurvesUnderTheLiveOne() {
   const View kind = View::ProfileInfiniteH;
   Fields f = Unit();
-  plots::PlotImage plot(kind, WindowFont(kind));
-  QVERIFY(!plot.Keep());  // nothing drawn yet
+  plots::StillPicture plot(kind, WindowFont(kind));
+  plots::KeptCurves keptCurves;
+  plots::ShownPicture shown;
+  // The picture shown, as the window composes it.
+  const auto show = [&] {
+    shown.Update(plot.Image(), plot.Curve(), keptCurves, WindowFont(kind));
+    return shown.Image();
+  };
   QVERIFY(plot.Paint(f).succeeded);
-  QVERIFY(plot.Keep());
+  keptCurves.Keep(plot.Curve());
   f.texts[Control::Edit7] = "0.3";
   QVERIFY(plot.Paint(f).succeeded);
   const QImage live = paint_fixture::Paint(kind, f).image;
 
-  const QImage picture = plot.Image();
+  const QImage picture = show();
   std::set<std::pair<std::int64_t, std::int64_t>> keptPixels;
-  for (const plots::PlottedPoint& p : plot.Kept().front().points) keptPixels.insert({p.px, p.py});
+  for (const plots::PlottedPoint& p : keptCurves.Curves().front().points)
+    keptPixels.insert({p.px, p.py});
   const QRect legend = LegendBox(picture, live, keptPixels);
   QVERIFY(!legend.isEmpty());
   QVERIFY(QRect(plots::X0, plots::Y0 - plots::FrameHeight, plots::FrameWidth, plots::FrameHeight)
@@ -218,7 +234,7 @@ void ToolsTest::KeptCurvesUnderTheLiveOne() {
   std::set<std::pair<std::int64_t, std::int64_t>> livePixels;
   for (const plots::PlottedPoint& p : plot.Curve().points) livePixels.insert({p.px, p.py});
   int kept = 0;
-  for (const plots::PlottedPoint& p : plot.Kept().front().points) {
+  for (const plots::PlottedPoint& p : keptCurves.Curves().front().points) {
     const QPoint at(int(p.px), int(p.py));
     if (!picture.rect().contains(at) || livePixels.count({p.px, p.py}) || legend.contains(at))
       continue;
@@ -240,26 +256,27 @@ void ToolsTest::KeptCurvesUnderTheLiveOne() {
   for (int k = 1; k <= int(plots::MaxKeptCurves); ++k) {
     f.texts[Control::Edit7] = std::to_string(0.3 + 0.1 * k);
     QVERIFY(plot.Paint(f).succeeded);
-    QVERIFY(plot.Keep());
+    keptCurves.Keep(plot.Curve());
   }
-  QCOMPARE(plot.Kept().size(), plots::MaxKeptCurves);
-  QCOMPARE(plot.Kept().front().inputs.t, 0.4);
-  QCOMPARE(plot.Kept().back().inputs.t, 1.1);
+  QCOMPARE(keptCurves.Curves().size(), plots::MaxKeptCurves);
+  QCOMPARE(keptCurves.Curves().front().inputs.t, 0.4);
+  QCOMPARE(keptCurves.Curves().back().inputs.t, 1.1);
   f.texts[Control::Edit7] = "2.5";
   QVERIFY(plot.Paint(f).succeeded);
-  const auto inItsColour = [&plot](std::size_t k, QRgb colour) {
+  const QImage eight = show();
+  const auto inItsColour = [&](std::size_t k, QRgb colour) {
     int n = 0;
-    for (const plots::PlottedPoint& p : plot.Kept()[k].points)
-      n += plot.Image().rect().contains(int(p.px), int(p.py)) &&
-           plot.Image().pixel(int(p.px), int(p.py)) == colour;
+    for (const plots::PlottedPoint& p : keptCurves.Curves()[k].points)
+      n += eight.rect().contains(int(p.px), int(p.py)) &&
+           eight.pixel(int(p.px), int(p.py)) == colour;
     return n;
   };
   for (std::size_t k = 0; k + 1 < plots::MaxKeptCurves; ++k)
     QVERIFY2(inItsColour(k, plots::KeptCurveColours[k + 1]) > 50, qPrintable(QString::number(k)));
   QVERIFY(inItsColour(plots::MaxKeptCurves - 1, plots::KeptCurveColours[0]) > 50);
-  plot.ClearKept();
-  QVERIFY(plot.Kept().empty());
-  QVERIFY(plot.Image() == paint_fixture::Paint(kind, f).image);
+  keptCurves.Clear();
+  QVERIFY(keptCurves.Curves().empty());
+  QVERIFY(show() == paint_fixture::Paint(kind, f).image);
 }
 
 // The legend names what differs between the curves shown: the played

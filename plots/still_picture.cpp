@@ -1,4 +1,4 @@
-#include "plots/plot_image.h"
+#include "plots/still_picture.h"
 
 #include <cstring>
 
@@ -7,7 +7,6 @@
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "plots/plot_paint.h"
-#include "plots/plot_picture.h"
 #include "texts/texts.h"
 
 namespace plots {
@@ -40,7 +39,7 @@ class RecordingFields final : public FieldSet {
 
 }  // namespace
 
-PlotImage::PlotImage(View kind, const QFont& font)
+StillPicture::StillPicture(View kind, const QFont& font)
     : kind_(kind),
       font_(font),
       image_(ClientWidth, ClientHeight, QImage::Format_RGB32),
@@ -55,7 +54,7 @@ PlotImage::PlotImage(View kind, const QFont& font)
 
 // The paint has just filled the image with the background. An error flag
 // already up would fail the first rounding of DrawPlotFrame: then it draws.
-void PlotImage::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
+void StillPicture::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
   if (variant != VariantOf(kind_) || fpu::PendingErrors()) {
     DrawPlotFrame(canvas, variant);
     return;
@@ -65,7 +64,7 @@ void PlotImage::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
   canvas.SetPenColor(colors::clRed);
 }
 
-std::optional<std::pair<int, int>> PlotImage::CurveRows() const {
+std::optional<std::pair<int, int>> StillPicture::CurveRows() const {
   std::optional<std::pair<int, int>> rows;
   const auto bytes = static_cast<std::size_t>(image_.bytesPerLine());
   for (int y = 0; y < image_.height(); ++y) {
@@ -76,7 +75,7 @@ std::optional<std::pair<int, int>> PlotImage::CurveRows() const {
   return rows;
 }
 
-PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& form) {
+StillPicture::Reading StillPicture::ReadAgain(const Reading& reading, const FieldSet& form) {
   Reading now;
   now.separator = number_text::DecimalSeparator();
   for (const auto& [control, text] : reading.texts)
@@ -84,88 +83,13 @@ PlotImage::Reading PlotImage::ReadAgain(const Reading& reading, const FieldSet& 
   return now;
 }
 
-std::string PlotImage::Draw(FieldSet& form) {
+std::string StillPicture::Draw(FieldSet& form) {
   canvas::Canvas canvas(image_, font_);
   const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v) { DrawFrame(c, v); };
   return plots::Paint(kind_, form, canvas, frame, curve_);
 }
 
-void PlotImage::Compose() {
-  ++generation_;
-  legend_ = {};
-  if (kept_.empty()) return;
-  Picture picture = plots::Compose(LiveImage(), Curve(), kept_, font_, firstColour_);
-  composite_ = std::move(picture.image);
-  legend_ = std::move(picture.legend);
-}
-
-const QImage& PlotImage::ImageAtRatio(qreal ratio) {
-  if (ratio == 1) return Image();
-  if (!device_.isNull() && deviceRatio_ == ratio && deviceGeneration_ == generation_)
-    return device_;
-  // A still paint that met a field it could not read drew nothing.
-  const bool framed = showingFrame_ || curve_.read;
-  device_ = ComposeAtRatio(kind_, font_, framed, Curve(), kept_, legend_, ratio, firstColour_);
-  deviceRatio_ = ratio;
-  deviceGeneration_ = generation_;
-  return device_;
-}
-
-bool PlotImage::Keep() {
-  if (!CurveDrawn()) return false;
-  if (kept_.size() == MaxKeptCurves) {
-    kept_.erase(kept_.begin());
-    firstColour_ = (firstColour_ + 1) % MaxKeptCurves;
-  }
-  kept_.push_back(Curve());
-  Compose();
-  return true;
-}
-
-void PlotImage::ClearKept() {
-  kept_.clear();
-  firstColour_ = 0;
-  composite_ = QImage();
-  Compose();
-}
-
-PaintOutcome PlotImage::PaintFrame(const PlotPlay& play, double value) {
-  if (frameImage_.isNull()) frameImage_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);
-  frameImage_.fill(QColor::fromRgb(colors::clBtnFace));
-  showingFrame_ = true;
-  frameDrawn_ = false;
-  const fields::Inputs in = play.FrameInputs(value);
-  frameCurve_ = PlottedCurve{kind_, true, in, {}};
-  PaintOutcome outcome;
-  outcome.drawn = true;
-  fpu::ClearFloatErrors();
-  try {
-    canvas::Canvas canvas(frameImage_, font_);
-    DrawFrame(canvas, VariantOf(kind_));
-    outcome.description = DrawCurve(kind_, in, canvas, frameCurve_.points, &play.Cache());
-    // Form5's description names no x: the frame's is added.
-    if (kind_ == View::HistoryFiniteH)
-      outcome.description +=
-          texts::CR + std::string(texts::plots::ValueX) + number_text::FormatReal(in.x);
-    outcome.succeeded = true;
-    frameDrawn_ = true;
-  } catch (const fpu::FloatError& error) {
-    outcome.error = error.what();
-  }
-  fpu::ClearFloatErrors();
-  outcome.report = !outcome.succeeded && frameReported_ != outcome.error;
-  if (!outcome.succeeded) frameReported_ = outcome.error;
-  Compose();
-  return outcome;
-}
-
-void PlotImage::EndFrames() {
-  showingFrame_ = false;
-  frameReported_.reset();
-  Compose();
-}
-
-PaintOutcome PlotImage::Paint(FieldSet& form) {
+PaintOutcome StillPicture::Paint(FieldSet& form) {
   // A paint depends on nothing but the texts it reads: the same texts give
   // the same picture, the same description or the same error.
   if (drawnFrom_ && ReadAgain(*drawnFrom_, form) == *drawnFrom_) {
@@ -206,7 +130,6 @@ PaintOutcome PlotImage::Paint(FieldSet& form) {
   }
   drawnFrom_ = std::move(reading);
   last_ = outcome;
-  Compose();
   return outcome;
 }
 
