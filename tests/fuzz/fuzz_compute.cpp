@@ -66,6 +66,7 @@ struct Outcome {
   std::string error;    // the exception's type and message; empty when none
   std::string message;  // the message alone, as the error report gets it
   Texts texts;
+  int field = -1;  // the field whose reading failed, if one did
 };
 
 Input Decode(const std::uint8_t* data, std::size_t size) {
@@ -114,7 +115,7 @@ Outcome Reference(const Input& in) {
   literal::FieldTexts fields;
   std::copy_n(in.texts.begin(), fields.size(), fields.begin());
   const literal::ComputeResult r = literal::Compute(fields, in.finiteH, OracleTexts(in.separator));
-  Outcome o{"", r.message, in.texts};
+  Outcome o{"", r.message, in.texts, r.field};
   o.texts[Index(Control::Edit6)] = r.edit6;
   switch (r.error) {
     case literal::ComputeResult::Error::None:
@@ -212,19 +213,24 @@ Input Typed(const Input& in) {
 // --compute with the input's fields (h only in finite h, which is what the
 // window reads): the labels of the literal loop, or the report's text.
 void ExpectCommandLine(const Input& in) {
+  // Edit1 ... Edit8 by their names as arguments.
+  const char* const names[] = {"L", "h", "b", "D", "A0", "x", "t", "N"};
+  const auto argument = [&](Control c) { return names[Index(c)] + ("=" + in[c]); };
   std::vector<std::string> args{"--compute"};
-  if (in.finiteH) args.insert(args.end(), {"--finite", "h=" + in[Control::Edit2]});
-  const char* const names[] = {"L", "b", "D", "A0", "x", "t", "N"};
-  const Control fields[] = {Control::Edit1, Control::Edit3, Control::Edit4, Control::Edit5,
-                            Control::Edit6, Control::Edit7, Control::Edit8};
-  for (std::size_t k = 0; k < std::size(fields); ++k)
-    args.push_back(std::string(names[k]) + "=" + in[fields[k]]);
+  if (in.finiteH) args.insert(args.end(), {"--finite", argument(Control::Edit2)});
+  for (const Control c : {Control::Edit1, Control::Edit3, Control::Edit4, Control::Edit5,
+                          Control::Edit6, Control::Edit7, Control::Edit8})
+    args.push_back(argument(c));
   const Input typed = Typed(in);
   const Outcome want = Reference(typed);
   Streams expected{app::ExitDone, "", ""};
   if (!want.error.empty()) {
-    expected = {app::ExitFailed, "",
-                toolkit::ErrorText(QString::fromStdString(want.message)).toStdString() + '\n'};
+    // A field that does not read is named before the message.
+    QString message = QString::fromStdString(want.message);
+    if (want.field >= 0)
+      message = QString::fromUtf8(texts::command_line::FieldFailed)
+                    .arg(QString::fromLatin1(names[want.field]), message);
+    expected = {app::ExitFailed, "", toolkit::ErrorText(message).toStdString() + '\n'};
   } else {
     expected.out = TerminalLines(want.texts[Index(Control::Label10)]) +
                    TerminalLines(want.texts[Index(Control::Label11)]);
