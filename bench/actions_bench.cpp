@@ -33,7 +33,7 @@
 #include "app/startup.h"
 #include "engine/eigenvalue.h"
 #include "engine/series.h"
-#include "literal/literal.h"
+#include "literal/literal_compute.h"
 #include "literal/literal_plots.h"
 #include "main_window/compute.h"
 #include "platform/canvas/canvas.h"
@@ -53,8 +53,6 @@ namespace {
 
 using fields::Control;
 using fpu::ext;
-using number_text::FormatReal;
-using number_text::ParseReal;
 
 // The N the main window starts with, which its eigenpair cache is made for.
 const std::int32_t StartTerms = number_text::ParseInteger(texts::main_window::TermsInfiniteH);
@@ -73,21 +71,11 @@ class Fields final : public fields::FieldSet {
   std::map<Control, std::string> texts;
 };
 
-// The Compute command as written: the fields read, x clamped, N terms
-// summed term by term, the two result texts.
-std::string LiteralCompute(Fields& f, bool finiteH) {
-  fpu::ClearFloatErrors();
-  const double L = ParseReal(f.Text(Control::Edit1));
-  const double h = finiteH ? ParseReal(f.Text(Control::Edit2)) : 0;
-  const double b = ParseReal(f.Text(Control::Edit3));
-  const double D = ParseReal(f.Text(Control::Edit4));
-  const double A0 = ParseReal(f.Text(Control::Edit5));
-  double x = ParseReal(f.Text(Control::Edit6));
-  const double t = ParseReal(f.Text(Control::Edit7));
-  const std::int32_t N = number_text::ParseInteger(f.Text(Control::Edit8));
-  if (x > L) x = L;
-  const literal::Sums s = literal::SumAtPoint(finiteH, L, h, x, t, b, D, A0, N);
-  return FormatReal(s.n) + FormatReal(s.dndx) + FormatReal(s.dndt) + FormatReal(ext(D) * s.d2ndx2);
+// The fields as the literal Compute reads them.
+literal::FieldTexts LiteralFields(const Fields& f) {
+  literal::FieldTexts texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = f.Text(static_cast<Control>(i));
+  return texts;
 }
 
 // The literal plot of each plot view, in the order of fields::PlotViews.
@@ -203,8 +191,7 @@ std::vector<Action> Actions() {
   };
   const auto literal = [](const char* N, bool finite, const char* x = "0.5") {
     return [N, finite, x] {
-      Fields f(N, x);
-      benchmark::DoNotOptimize(LiteralCompute(f, finite));
+      benchmark::DoNotOptimize(literal::Compute(LiteralFields(Fields(N, x)), finite));
     };
   };
   // The Compute after one with the same L and h: x alternates.

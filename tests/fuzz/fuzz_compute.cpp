@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "literal/literal.h"
+#include "literal/literal_compute.h"
 #include "main_window/compute.h"
 #include "main_window/term_sum.h"
 #include "platform/numerics/fpu.h"
@@ -36,7 +36,6 @@
 namespace {
 
 using fields::Control;
-using fpu::ext;
 
 // The literal loop searches every eigenvalue from scratch, so N is brought
 // down to this; it still makes three pieces of the sum.
@@ -67,6 +66,7 @@ struct Outcome {
   std::string error;    // the exception's type and message; empty when none
   std::string message;  // the message alone, as the error report gets it
   Texts texts;
+  int field = -1;  // the field whose reading failed, if one did
 };
 
 Input Decode(const std::uint8_t* data, std::size_t size) {
@@ -94,67 +94,41 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
 
 std::string FloatErrorText(const char* message) { return std::string("FloatError: ") + message; }
 
-Outcome Reference(const Input& in) {
-  Outcome o{"", "", in.texts};
-  const auto read = [&](Control c, double& value) {
-    const oracle::Real r = oracle::ExpectedReal(in[c], in.separator);
-    if (r.kind == oracle::Real::Invalid) {
-      o.message = oracle::NotAFloatMessage(in[c]);
-      o.error = "ConvertError: " + o.message;
-    }
-    if (r.kind == oracle::Real::Overflow) {
-      o.message = runtime_messages::Overflow;
-      o.error = FloatErrorText(runtime_messages::Overflow);
-    }
-    value = r.value;
-    return r.kind == oracle::Real::Value;
-  };
-  double L, h = 0, b, D, A0, x, t;
-  if (!read(Control::Edit1, L) || (in.finiteH && !read(Control::Edit2, h)) ||
-      !read(Control::Edit3, b) || !read(Control::Edit4, D) || !read(Control::Edit5, A0) ||
-      !read(Control::Edit6, x) || !read(Control::Edit7, t))
-    return o;
-  const oracle::Integer N = oracle::ExpectedInteger(in[Control::Edit8]);
-  if (!N.valid) {
-    o.message = oracle::NotAnIntegerMessage(in[Control::Edit8]);
-    o.error = "ConvertError: " + o.message;
-    return o;
-  }
+// The conversions worked out by the oracle, failing as the runtime's do.
+literal::NumberTexts OracleTexts(char separator) {
+  return {[separator](const std::string& text) {
+            const oracle::Real r = oracle::ExpectedReal(text, separator);
+            if (r.kind == oracle::Real::Invalid)
+              throw number_text::ConvertError(oracle::NotAFloatMessage(text));
+            if (r.kind == oracle::Real::Overflow) throw fpu::FloatError(runtime_messages::Overflow);
+            return r.value;
+          },
+          [](const std::string& text) {
+            const oracle::Integer N = oracle::ExpectedInteger(text);
+            if (!N.valid) throw number_text::ConvertError(oracle::NotAnIntegerMessage(text));
+            return N.value;
+          },
+          [separator](long double v) { return oracle::ExpectedFormat(v, separator); }};
+}
 
-  namespace m = texts::main_window;
-  const auto F = [&in](long double v) { return oracle::ExpectedFormat(v, in.separator); };
-  fpu::ClearFloatErrors();
-  try {
-    literal::StartValues(t, b, A0);
-    if (x > L) {
-      x = L;
-      o.texts[Index(Control::Edit6)] = F(L);
-    }
-    const literal::Sums s = literal::SumAtPoint(in.finiteH, L, h, x, t, b, D, A0, N.value);
-    const std::string label10 =
-        m::Concentration + F(s.n) + texts::CR + texts::CR + m::Gradient + F(s.dndx);
-    std::string label11;
-    if (!in.finiteH && x != L) {
-      label11 = std::string(m::Check) + m::CheckDndtInfiniteH + F(s.dndt) + texts::CR +
-                m::CheckD2ndx2InfiniteH + F(ext(D) * s.d2ndx2);
-    } else if (!in.finiteH) {
-      label11 =
-          std::string(m::Check) + texts::CR + m::BoundaryInfiniteH + F(fpu::Exp(-ext(b) * t) * A0);
-    } else {
-      label11 = std::string(m::CheckDndtFiniteH) + F(s.dndt) + texts::CR + m::CheckD2ndx2FiniteH +
-                F(ext(D) * s.d2ndx2);
-      if (x == L)
-        label11 +=
-            texts::CR + std::string(m::BoundaryFiniteH) + F((fpu::Exp(-ext(b) * t) * A0 - s.n) * h);
-    }
-    fpu::RaisePending();
-    o.texts[Index(Control::Label10)] = label10;
-    o.texts[Index(Control::Label11)] = label11;
-  } catch (const fpu::FloatError& e) {
-    o.message = e.what();
-    o.error = FloatErrorText(e.what());
+Outcome Reference(const Input& in) {
+  literal::FieldTexts fields;
+  std::copy_n(in.texts.begin(), fields.size(), fields.begin());
+  const literal::ComputeResult r = literal::Compute(fields, in.finiteH, OracleTexts(in.separator));
+  Outcome o{"", r.message, in.texts, r.field};
+  o.texts[Index(Control::Edit6)] = r.edit6;
+  switch (r.error) {
+    case literal::ComputeResult::Error::None:
+      o.texts[Index(Control::Label10)] = r.label10;
+      o.texts[Index(Control::Label11)] = r.label11;
+      break;
+    case literal::ComputeResult::Error::Conversion:
+      o.error = "ConvertError: " + r.message;
+      break;
+    case literal::ComputeResult::Error::FloatingPoint:
+      o.error = FloatErrorText(r.message.c_str());
+      break;
   }
-  fpu::ClearFloatErrors();
   return o;
 }
 
@@ -239,19 +213,24 @@ Input Typed(const Input& in) {
 // --compute with the input's fields (h only in finite h, which is what the
 // window reads): the labels of the literal loop, or the report's text.
 void ExpectCommandLine(const Input& in) {
+  // Edit1 ... Edit8 by their names as arguments.
+  const char* const names[] = {"L", "h", "b", "D", "A0", "x", "t", "N"};
+  const auto argument = [&](Control c) { return names[Index(c)] + ("=" + in[c]); };
   std::vector<std::string> args{"--compute"};
-  if (in.finiteH) args.insert(args.end(), {"--finite", "h=" + in[Control::Edit2]});
-  const char* const names[] = {"L", "b", "D", "A0", "x", "t", "N"};
-  const Control fields[] = {Control::Edit1, Control::Edit3, Control::Edit4, Control::Edit5,
-                            Control::Edit6, Control::Edit7, Control::Edit8};
-  for (std::size_t k = 0; k < std::size(fields); ++k)
-    args.push_back(std::string(names[k]) + "=" + in[fields[k]]);
+  if (in.finiteH) args.insert(args.end(), {"--finite", argument(Control::Edit2)});
+  for (const Control c : {Control::Edit1, Control::Edit3, Control::Edit4, Control::Edit5,
+                          Control::Edit6, Control::Edit7, Control::Edit8})
+    args.push_back(argument(c));
   const Input typed = Typed(in);
   const Outcome want = Reference(typed);
   Streams expected{app::ExitDone, "", ""};
   if (!want.error.empty()) {
-    expected = {app::ExitFailed, "",
-                toolkit::ErrorText(QString::fromStdString(want.message)).toStdString() + '\n'};
+    // A field that does not read is named before the message.
+    QString message = QString::fromStdString(want.message);
+    if (want.field >= 0)
+      message = QString::fromUtf8(texts::command_line::FieldFailed)
+                    .arg(QString::fromLatin1(names[want.field]), message);
+    expected = {app::ExitFailed, "", toolkit::ErrorText(message).toStdString() + '\n'};
   } else {
     expected.out = TerminalLines(want.texts[Index(Control::Label10)]) +
                    TerminalLines(want.texts[Index(Control::Label11)]);

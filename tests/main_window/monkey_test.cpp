@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "literal/literal.h"
+#include "literal/literal_compute.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/numerics/runtime_messages.h"
@@ -129,7 +129,7 @@ struct State {
 
 // ---- The reference -----------------------------------------------------------
 
-// The Compute command on the texts as they stand, with the literal sums.
+// The literal Compute on the texts as they stand, as the window shows it.
 struct ComputeOutcome {
   std::optional<QString> report;
   int badField = -1;  // the field that did not convert
@@ -141,59 +141,17 @@ double Real(const State& s, Control c) {
 }
 
 ComputeOutcome LiteralCompute(const State& s) {
-  using fpu::ext;
-  using number_text::FormatReal;
+  literal::FieldTexts texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = s.fields[i].toStdString();
+  const literal::ComputeResult result = literal::Compute(texts, s.finite);
   ComputeOutcome out;
-  out.edit6 = s.fields[Index(Control::Edit6)];
-  fpu::ClearFloatErrors();
-  int reading = -1;
-  const auto real = [&](Control c) {
-    reading = static_cast<int>(Index(c));
-    return Real(s, c);
-  };
-  try {
-    const double L = real(Control::Edit1);
-    const double h = s.finite ? real(Control::Edit2) : 0;
-    const double b = real(Control::Edit3);
-    const double D = real(Control::Edit4);
-    const double A0 = real(Control::Edit5);
-    double x = real(Control::Edit6);
-    const double t = real(Control::Edit7);
-    reading = Index(Control::Edit8);
-    const std::int32_t N = number_text::ParseInteger(s.fields[Index(Control::Edit8)].toStdString());
-    reading = -1;
-    literal::Sums sums = literal::StartValues(t, b, A0);
-    if (x > L) {
-      x = L;
-      out.edit6 = QString::fromStdString(FormatReal(L));
-    }
-    sums = literal::AddTerms(sums, s.finite, L, h, x, t, b, D, A0, 1, N);
-    std::string check;
-    if (!s.finite) {
-      check = tx::Check;
-      if (x != L) {
-        check += tx::CheckDndtInfiniteH + FormatReal(sums.dndt) + "\r" + tx::CheckD2ndx2InfiniteH +
-                 FormatReal(ext(D) * sums.d2ndx2);
-      } else {
-        check += std::string("\r") + tx::BoundaryInfiniteH + FormatReal(fpu::Exp(-ext(b) * t) * A0);
-      }
-    } else {
-      check = tx::CheckDndtFiniteH + FormatReal(sums.dndt) + "\r" + tx::CheckD2ndx2FiniteH +
-              FormatReal(ext(D) * sums.d2ndx2);
-      if (x == L) {
-        check += std::string("\r") + tx::BoundaryFiniteH +
-                 FormatReal((fpu::Exp(-ext(b) * t) * A0 - sums.n) * h);
-      }
-    }
-    fpu::CheckFloatErrors();
-    out.label10 = QString::fromStdString(tx::Concentration + FormatReal(sums.n) + "\r\r" +
-                                         tx::Gradient + FormatReal(sums.dndx));
-    out.label11 = QString::fromStdString(check);
-  } catch (const std::exception& error) {
-    out.report = Message(error);
-    out.badField = reading;
+  out.edit6 = QString::fromStdString(result.edit6);
+  if (result.error != literal::ComputeResult::Error::None) {
+    out.report = Message(result.message.c_str());
+    out.badField = result.field;
   }
-  fpu::ClearFloatErrors();
+  out.label10 = QString::fromStdString(result.label10);
+  out.label11 = QString::fromStdString(result.label11);
   return out;
 }
 
