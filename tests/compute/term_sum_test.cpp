@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "literal/literal.h"
+#include "literal/literal_compute.h"
 #include "main_window/compute.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
@@ -312,27 +313,6 @@ TEST_P(TermSum, CancellingEndsAHugeSum) {
 }
 
 // The command's texts from the literal sums at x clamped to L.
-std::pair<std::string, std::string> LiteralTexts(const SeriesPoint& p) {
-  namespace tx = texts::main_window;
-  using number_text::FormatReal;
-  const literal::Sums s = literal::SumAtPoint(p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, p.N);
-  const std::string label10 =
-      tx::Concentration + FormatReal(s.n) + "\r\r" + tx::Gradient + FormatReal(s.dndx);
-  const std::string dndt = FormatReal(s.dndt);
-  const std::string Dd2ndx2 = FormatReal(fpu::ext(p.D) * s.d2ndx2);
-  const fpu::ext boundary = fpu::Exp(-fpu::ext(p.b) * p.t) * p.A0;
-  if (!p.finiteH) {
-    return {label10, p.x != p.L ? std::string(tx::Check) + tx::CheckDndtInfiniteH + dndt + "\r" +
-                                      tx::CheckD2ndx2InfiniteH + Dd2ndx2
-                                : std::string(tx::Check) + "\r" + tx::BoundaryInfiniteH +
-                                      FormatReal(boundary)};
-  }
-  std::string label11 = tx::CheckDndtFiniteH + dndt + "\r" + tx::CheckD2ndx2FiniteH + Dd2ndx2;
-  if (p.x == p.L)
-    label11 += std::string("\r") + tx::BoundaryFiniteH + FormatReal((boundary - s.n) * p.h);
-  return {label10, label11};
-}
-
 class Form final : public fields::FieldSet {
  public:
   std::map<fields::Control, std::string> texts;
@@ -340,25 +320,23 @@ class Form final : public fields::FieldSet {
   void SetText(fields::Control c, const std::string& s) override { texts[c] = s; }
 };
 
+// The Compute's texts on every number of threads are the literal Compute's.
 TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
   using fields::Control;
   for (const bool finiteH : {false, true}) {
     for (const char* x : {"0.3", "2", "2.5"}) {
+      const literal::FieldTexts typed{"2", "0.7", "1.5", "0.8", "3", x, "0.2", "2000"};
       Form form;
-      form.texts = {{Control::Edit1, "2"},   {Control::Edit2, "0.7"}, {Control::Edit3, "1.5"},
-                    {Control::Edit4, "0.8"}, {Control::Edit5, "3"},   {Control::Edit6, x},
-                    {Control::Edit7, "0.2"}, {Control::Edit8, "2000"}};
+      for (std::size_t k = 0; k < typed.size(); ++k)
+        form.texts[static_cast<Control>(k)] = typed[k];
       test_support::RunHere here;
       EigenpairCache cache;
       finiteH ? main_window::EvaluateFiniteH(form, here, cache)
               : main_window::EvaluateInfiniteH(form, here, cache);
-      const double clamped = std::min(std::stod(x), 2.0);
-      const auto [label10, label11] =
-          LiteralTexts({finiteH, 2, 0.7, clamped, 0.2, 1.5, 0.8, 3, 2000});
-      EXPECT_EQ(form.texts[Control::Label10], label10) << finiteH << " x = " << x;
-      EXPECT_EQ(form.texts[Control::Label11], label11) << finiteH << " x = " << x;
-      // Beyond L, the field shows L.
-      EXPECT_EQ(form.texts[Control::Edit6], std::string(x) == "2.5" ? "2" : x);
+      const literal::ComputeResult literal = literal::Compute(typed, finiteH);
+      EXPECT_EQ(form.texts[Control::Label10], literal.label10) << finiteH << " x = " << x;
+      EXPECT_EQ(form.texts[Control::Label11], literal.label11) << finiteH << " x = " << x;
+      EXPECT_EQ(form.texts[Control::Edit6], literal.edit6) << finiteH << " x = " << x;
     }
   }
 }
