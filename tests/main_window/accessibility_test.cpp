@@ -12,7 +12,7 @@
 
 #include "platform/toolkit/controls.h"
 #include "tests/main_window/fixture.h"
-#include "tests/toolkit/accessibility_events.h"
+#include "tests/platform/toolkit/accessibility_events.h"
 
 using toolkit::Label;
 

@@ -17,7 +17,7 @@
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/error_report.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 struct Reported {
   QString title;

@@ -20,7 +20,7 @@
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/files.h"
 #include "platform/toolkit/form.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 using toolkit::Edit;
 using toolkit::Form;

@@ -14,7 +14,7 @@
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/application.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 using toolkit::Form;
 

@@ -19,7 +19,7 @@
 #include "plots/plot_frame.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_windows.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 using fields::Control;
 

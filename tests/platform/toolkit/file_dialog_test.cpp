@@ -32,7 +32,7 @@
 
 #include "platform/toolkit/files.h"
 #include "platform/toolkit/form.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 namespace {
 

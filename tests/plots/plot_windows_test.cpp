@@ -40,7 +40,7 @@
 #include "plots/plot_data.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_picture.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 using fpu::ext;
 using main_window::TForm1;

@@ -327,8 +327,7 @@ TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
     for (const char* x : {"0.3", "2", "2.5"}) {
       const literal::FieldTexts typed{"2", "0.7", "1.5", "0.8", "3", x, "0.2", "2000"};
       Form form;
-      for (std::size_t k = 0; k < typed.size(); ++k)
-        form.texts[static_cast<Control>(k)] = typed[k];
+      for (std::size_t k = 0; k < typed.size(); ++k) form.texts[static_cast<Control>(k)] = typed[k];
       test_support::RunHere here;
       EigenpairCache cache;
       finiteH ? main_window::EvaluateFiniteH(form, here, cache)

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "platform/toolkit/files.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 #include "tests/support/special_files.h"
-#include "tests/toolkit/toolkit_test.h"
 #include "texts/texts.h"
 
 namespace {

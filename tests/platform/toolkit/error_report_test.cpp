@@ -15,7 +15,7 @@
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/menu.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 namespace {
 

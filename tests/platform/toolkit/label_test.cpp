@@ -16,8 +16,8 @@
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/controls.h"
 #include "platform/toolkit/form.h"
-#include "tests/toolkit/accessibility_events.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/accessibility_events.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 #include "texts/texts.h"
 
 using toolkit::Form;

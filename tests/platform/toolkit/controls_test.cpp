@@ -12,7 +12,7 @@
 #include "platform/colors/colors.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/form.h"
-#include "tests/toolkit/toolkit_test.h"
+#include "tests/platform/toolkit/toolkit_test.h"
 
 using toolkit::Button;
 using toolkit::Edit;
