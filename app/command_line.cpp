@@ -218,7 +218,7 @@ std::string Typed(Control field, std::string value) {
 // h); notes when x is taken as L.
 class Fields final : public fields::FieldSet {
  public:
-  explicit Fields(const Request& request) {
+  explicit Fields(const Request& request) : finiteH_(request.finiteH) {
     for (std::size_t k = 0; k < FieldCount; ++k) {
       const Control f = fields::Controls[k].id;
       const std::optional<std::string>& value = request.given[k];
@@ -226,6 +226,7 @@ class Fields final : public fields::FieldSet {
     }
   }
   std::string Text(Control control) const override { return texts_[Index(control)]; }
+  bool FiniteH() const override { return finiteH_; }
   void SetText(Control control, const std::string& text) override {
     texts_[Index(control)] = text;
     if (control == Control::Edit6) xTakenAsL_ = true;
@@ -234,6 +235,7 @@ class Fields final : public fields::FieldSet {
 
  private:
   std::array<std::string, fields::ControlCount> texts_;
+  bool finiteH_;
   bool xTakenAsL_ = false;
 };
 

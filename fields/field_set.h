@@ -19,6 +19,9 @@ class FieldSet {
  public:
   virtual std::string Text(Control control) const = 0;
   virtual void SetText(Control control, const std::string& text) = 0;
+  // The boundary mode in force: finite h where h is entered (in the main
+  // window, Edit2 enabled).
+  virtual bool FiniteH() const { return false; }
 
  protected:
   ~FieldSet() = default;

@@ -203,6 +203,8 @@ void TForm1::SetText(Control control, const std::string& text) {
   }
 }
 
+bool TForm1::FiniteH() const { return Edit2->isEnabled(); }
+
 void TForm1::FormActivate() {
   // Only the activation at start-up: coming back from a plot window must keep
   // the N the user typed and the texts of the mode that Compute uses.
@@ -215,9 +217,9 @@ void TForm1::FormActivate() {
 
 void TForm1::Button1Click() { Compute(); }
 
-void TForm1::Button2Click() { (Edit2->isEnabled() ? Form4 : Form2)->Show(); }
+void TForm1::Button2Click() { (FiniteH() ? Form4 : Form2)->Show(); }
 
-void TForm1::Button3Click() { (Edit2->isEnabled() ? Form5 : Form3)->Show(); }
+void TForm1::Button3Click() { (FiniteH() ? Form5 : Form3)->Show(); }
 
 void TForm1::Button4Click() {
   Edit2->setEnabled(true);
@@ -302,7 +304,7 @@ std::int32_t TForm1::StartTerms() {
 }
 
 void TForm1::Compute() {
-  if (Edit2->isEnabled()) {
+  if (FiniteH()) {
     EvaluateFiniteH(*this, runner_, cache_);
   } else {
     EvaluateInfiniteH(*this, runner_, cache_);

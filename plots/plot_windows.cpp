@@ -181,9 +181,10 @@ void PlotForm::UpdateItems() {
 
 void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
   UpdateItems();
-  toolkit::PopupMenu(
-      *this, {SaveImageItem, CopyImageItem, KeepCurveItem, ClearKeptItem, SaveDataItem, PlayItem},
-      event->globalPos());
+  QList<QAction*> items{SaveImageItem, CopyImageItem, KeepCurveItem,
+                        ClearKeptItem, SaveDataItem,  PlayItem};
+  items += WindowItems();
+  toolkit::PopupMenu(*this, items, event->globalPos());
 }
 
 void PlotForm::SaveImageItemClick() {

@@ -2,8 +2,10 @@
 
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +21,7 @@
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/error_report.h"
+#include "platform/toolkit/menu.h"
 
 namespace toolkit {
 namespace {
@@ -235,6 +238,19 @@ void Form::changeEvent(QEvent* event) {
     if (std::exchange(firstActivation_, false) && shown_) return;
     RunHandler([this] { FormActivate(); });
   }
+}
+
+void Form::AddWindowItem(QAction* item) {
+  windowItems_.append(item);
+  addAction(item);
+}
+
+void Form::contextMenuEvent(QContextMenuEvent* event) {
+  if (windowItems_.isEmpty()) {
+    QWidget::contextMenuEvent(event);
+    return;
+  }
+  PopupMenu(*this, windowItems_, event->globalPos());
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -5,12 +5,15 @@
 // application's main form ends the program, whatever else is open.
 
 #include <QImage>
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
 
 #include <optional>
 #include <string>
+
+class QAction;
 
 namespace toolkit {
 
@@ -45,6 +48,11 @@ class Form : public QWidget {
   // How long Show waits for the activation before it asks for attention.
   static constexpr int AttentionAfterMs = 300;
 
+  // An item the window's context menu offers after its own (those that
+  // open the program's other windows); its shortcut works in this window.
+  void AddWindowItem(QAction* item);
+  const QList<QAction*>& WindowItems() const { return windowItems_; }
+
  protected:
   // Each time the window becomes the active one. The first show stands for
   // the first activation, which may never come (a compositor without a seat,
@@ -64,6 +72,8 @@ class Form : public QWidget {
 
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The window items, where the window has no menu of its own.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +98,7 @@ class Form : public QWidget {
 
   QImage image_;
   std::optional<std::string> paintFailure_;
+  QList<QAction*> windowItems_;
 };
 
 }  // namespace toolkit

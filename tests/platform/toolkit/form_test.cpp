@@ -1,10 +1,13 @@
 #include "platform/toolkit/form.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +17,7 @@
 #include "platform/numerics/number_text.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/application.h"
+#include "platform/toolkit/menu.h"
 #include "tests/platform/toolkit/toolkit_test.h"
 
 using toolkit::Form;
@@ -125,6 +129,27 @@ class FormTest : public QObject {
     form_->Show();
     QTRY_VERIFY(form_->paints > paints);
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  // The items that open other windows are the window's context menu, and
+  // their shortcuts work while the window is active.
+  void windowItemsAreItsMenuAndKeys() {
+    int opened = 0;
+    form_->AddWindowItem(toolkit::NewMenuItem(
+        *form_, "Другое окно…", QKeySequence(Qt::CTRL | Qt::Key_M), [&opened] { ++opened; }));
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const QPoint at(20, 20);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, form_->mapToGlobal(at));
+    QApplication::sendEvent(form_.get(), &request);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Другое окно…"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+    QTRY_COMPARE(opened, 1);
+    QTest::keyClick(form_.get(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(opened, 2);
   }
 
   void closingAFormHidesIt() {
