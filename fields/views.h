@@ -100,25 +100,25 @@ std::string DescribeProfileFiniteH(const Inputs& in, double lastU);
 std::string DescribeHistoryFiniteH(const Inputs& in, double lastU);
 
 namespace detail {
-constexpr Control ProfileInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
-                                             Control::Edit5, Control::Edit7};
-constexpr Control HistoryInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
-                                             Control::Edit5, Control::Edit6, Control::Edit7};
-constexpr Control ProfileFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
-                                           Control::Edit4, Control::Edit5, Control::Edit7};
-constexpr Control HistoryFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
-                                           Control::Edit4, Control::Edit5, Control::Edit6,
-                                           Control::Edit7};
-constexpr Control ComputeInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
-                                             Control::Edit5, Control::Edit6, Control::Edit7,
-                                             Control::Edit8};
-constexpr Control ComputeFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
-                                           Control::Edit4, Control::Edit5, Control::Edit6,
-                                           Control::Edit7, Control::Edit8};
-constexpr Control AboutT[] = {Control::Edit7};
-constexpr Control AboutTH[] = {Control::Edit7, Control::Edit2};
-constexpr Control AboutXT[] = {Control::Edit6, Control::Edit7};
-constexpr Control AboutXTH[] = {Control::Edit6, Control::Edit7, Control::Edit2};
+inline constexpr Control ProfileInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                                    Control::Edit5, Control::Edit7};
+inline constexpr Control HistoryInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                                    Control::Edit5, Control::Edit6, Control::Edit7};
+inline constexpr Control ProfileFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                                  Control::Edit4, Control::Edit5, Control::Edit7};
+inline constexpr Control HistoryFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                                  Control::Edit4, Control::Edit5, Control::Edit6,
+                                                  Control::Edit7};
+inline constexpr Control ComputeInfiniteHReads[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                                    Control::Edit5, Control::Edit6, Control::Edit7,
+                                                    Control::Edit8};
+inline constexpr Control ComputeFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                                  Control::Edit4, Control::Edit5, Control::Edit6,
+                                                  Control::Edit7, Control::Edit8};
+inline constexpr Control AboutT[] = {Control::Edit7};
+inline constexpr Control AboutTH[] = {Control::Edit7, Control::Edit2};
+inline constexpr Control AboutXT[] = {Control::Edit6, Control::Edit7};
+inline constexpr Control AboutXTH[] = {Control::Edit6, Control::Edit7, Control::Edit2};
 }  // namespace detail
 
 // clang-format off
