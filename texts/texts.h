@@ -109,7 +109,7 @@ inline constexpr char SchemeInfiniteH[] =
     "n(x,t)=A0*exp(-b*t)+{сумма K=1 до N} V[K] -решение (концентрация) ";
 inline constexpr char SchemeFiniteH[] =
     "Схема вычислений:     W[K]=W - корни уравнения W=h*cos(W*L)/Sin(W*L)    ;\r"
-    "a[K]:= sin(W[K]*L)/(L*W[K]/2+sin(2*W[K]*L)/4)*cos(W[K]*x)    ;\r"
+    "a[K]:= sin(W[K]*L)/(L*W[K]/2+sin(2*W[K]*L)/4)    ;\r"
     "V[K]:=A0*b*a[K]/(D*W[K]*W[K]-b)*(exp(-b*t)-exp(-D*W[K]*W[K]*t))*cos(W[K]*x)\r"
     "n(x,t)=A0*exp(-b*t)+{сумма K=1 до N} V[K] -решение (концентрация)  ";
 
