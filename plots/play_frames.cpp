@@ -20,7 +20,7 @@ PaintOutcome PlayFrames::Paint(const PlotPlay& play, double value, const StillPi
   fpu::ClearFloatErrors();
   try {
     canvas::Canvas canvas(image_, font_);
-    still.DrawFrame(canvas, VariantOf(kind_));
+    still.DrawFrame(canvas, VariantOf(kind_), in.t);
     outcome.description = DrawCurve(kind_, in, canvas, curve_.points, &play.Cache());
     // A description that does not name the played field (Form5's, x) has
     // the frame's value added.

@@ -71,7 +71,7 @@ std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
   curve = PlottedCurve{kind, false, {}, {}};
   curve.inputs = ReadPlotInputs(kind, form);
   curve.read = true;
-  frame(canvas, VariantOf(kind));
+  frame(canvas, VariantOf(kind), curve.inputs.t);
   return DrawCurve(kind, curve.inputs, canvas, curve.points);
 }
 

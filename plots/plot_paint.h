@@ -62,8 +62,9 @@ double ReadCurve(View kind, const fields::Inputs& in, double u);
 Curve CurveOf(View kind, const fields::Inputs& in);
 
 // Draws the frame where a paint draws it: DrawPlotFrame, or what gives the
-// same pixels (a window's copy of its frame).
-using FrameDrawer = std::function<void(canvas::Canvas&, FrameVariant)>;
+// same pixels (a window's copy of its frame); a history's with the times
+// of its end time `tEnd` along the abscissa.
+using FrameDrawer = std::function<void(canvas::Canvas&, FrameVariant, double tEnd)>;
 
 // A curve as it was plotted: what it was drawn from and its points.
 struct PlottedCurve {

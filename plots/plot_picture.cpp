@@ -218,7 +218,7 @@ QImage ComposeAtRatio(View kind, const QFont& font, bool framed, const PlottedCu
   fpu::ClearFloatErrors();
   if (framed) {
     canvas::Canvas canvas(image, font);
-    DrawPlotFrame(canvas, VariantOf(kind));
+    DrawPlotFrame(canvas, VariantOf(kind), live.inputs.t);
   }
   for (std::size_t k = 0; k < kept.size(); ++k)
     for (const PlottedPoint& p : kept[k].points)

@@ -37,6 +37,10 @@ class RecordingFields final : public FieldSet {
   Texts& writes_;
 };
 
+// The frame of one end time is the frame of the same bits.
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
 
 StillPicture::StillPicture(View kind, const QFont& font)
@@ -45,20 +49,30 @@ StillPicture::StillPicture(View kind, const QFont& font)
       image_(ClientWidth, ClientHeight, QImage::Format_RGB32),
       frame_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
   image_.fill(QColor::fromRgb(colors::clBtnFace));
+  // A profile's frame depends on nothing; a history's is drawn for its end
+  // time at its first paint.
+  if (IsProfile(kind_)) DrawFrameFor(0);
+}
+
+void StillPicture::DrawFrameFor(double tEnd) const {
   frame_.fill(QColor::fromRgb(colors::clBtnFace));
   fpu::ClearFloatErrors();
-  canvas::Canvas canvas(frame_, font_);
-  DrawPlotFrame(canvas, VariantOf(kind_));
+  {
+    canvas::Canvas canvas(frame_, font_);
+    DrawPlotFrame(canvas, VariantOf(kind_), tEnd);
+  }
   fpu::ClearFloatErrors();
+  frameEnd_ = tEnd;
 }
 
 // The paint has just filled the image with the background. An error flag
 // already up would fail the first rounding of DrawPlotFrame: then it draws.
-void StillPicture::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
+void StillPicture::DrawFrame(canvas::Canvas& canvas, FrameVariant variant, double tEnd) const {
   if (variant != VariantOf(kind_) || fpu::PendingErrors()) {
-    DrawPlotFrame(canvas, variant);
+    DrawPlotFrame(canvas, variant, tEnd);
     return;
   }
+  if (!IsProfile(kind_) && !(frameEnd_ && SameBits(*frameEnd_, tEnd))) DrawFrameFor(tEnd);
   canvas.Draw(0, 0, frame_);
   canvas.SetPenStyle(canvas::PenStyle::psSolid);
   canvas.SetPenColor(colors::clRed);
@@ -85,7 +99,9 @@ StillPicture::Reading StillPicture::ReadAgain(const Reading& reading, const Fiel
 
 std::string StillPicture::Draw(FieldSet& form) {
   canvas::Canvas canvas(image_, font_);
-  const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v) { DrawFrame(c, v); };
+  const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v, double tEnd) {
+    DrawFrame(c, v, tEnd);
+  };
   return plots::Paint(kind_, form, canvas, frame, curve_);
 }
 

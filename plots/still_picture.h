@@ -50,8 +50,9 @@ class StillPicture {
   std::optional<std::pair<int, int>> CurveRows() const;
 
   // Draws the frame where a paint of the window draws it, as a copy of the
-  // frame drawn once; leaves the pen as DrawPlotFrame does.
-  void DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const;
+  // frame drawn once (for a history, once for each end time `tEnd` in
+  // turn); leaves the pen as DrawPlotFrame does.
+  void DrawFrame(canvas::Canvas& canvas, FrameVariant variant, double tEnd) const;
 
  private:
   // The decimal separator and each field text in the order they were read.
@@ -64,13 +65,18 @@ class StillPicture {
   };
   static Reading ReadAgain(const Reading& reading, const fields::FieldSet& form);
   std::string Draw(fields::FieldSet& form);
+  void DrawFrameFor(double tEnd) const;
 
   View kind_;
   QFont font_;
   QImage image_;
-  // Every paint draws the same frame: drawn once, when the window is built,
-  // on the window's background, and copied at each paint.
-  QImage frame_;
+  // Every paint of a profile draws the same frame, and every paint of a
+  // history the same for the same end time: drawn once (when the window is
+  // built, or when a history's end time is new), on the window's
+  // background, and copied at each paint. Redrawn from a const paint of a
+  // play frame, hence mutable.
+  mutable QImage frame_;
+  mutable std::optional<double> frameEnd_;  // a history's end time in frame_
   std::optional<Reading> drawnFrom_;
   // What the paint of the kept image wrote into the fields (Form3's clamp of
   // x): keeping the image must not skip it.
