@@ -53,8 +53,10 @@ void PlotPoints(View kind, const Inputs& in, const UsePlotted& use, const CurveC
   }
 }
 
+fpu::ext ReadingFraction(int column) { return ext(column - X0) / FrameWidth; }
+
 double ReadingAbscissa(View kind, const Inputs& in, int column) {
-  return fpu::Store(ext(column - X0) / FrameWidth * Extent(kind, in));
+  return fpu::Store(ReadingFraction(column) * Extent(kind, in));
 }
 
 double ReadCurve(View kind, const Inputs& in, double u) {

@@ -55,6 +55,9 @@ void PlotPoints(View kind, const fields::Inputs& in, const UsePlotted& use,
 // The abscissa under pixel column `column` of the square, and n read there
 // by the series at that abscissa (not off the pixels), as a point of the
 // curve of `kind` from `in` is summed; throws the error the sum meets.
+// ReadingFraction is the column's place along the axis, 0 … 1 (x/L of a
+// profile).
+fpu::ext ReadingFraction(int column);
 double ReadingAbscissa(View kind, const fields::Inputs& in, int column);
 double ReadCurve(View kind, const fields::Inputs& in, double u);
 

@@ -338,7 +338,13 @@ void PlotForm::Read(int column) {
   }
   const fields::Inputs& in = LiveCurve().inputs;
   const double u = ReadingAbscissa(kind_, in, column);
-  const QString abscissa = QString::fromUtf8(fields::ShapeOf(kind_).abscissaLabel) + Shown(u);
+  QString abscissa = QString::fromUtf8(fields::ShapeOf(kind_).abscissaLabel) + Shown(u);
+  // The axis of a profile is x/L: the reading names both.
+  if (IsProfile(kind_)) {
+    abscissa = QString::fromUtf8(tx::ReadingAcrossLayer)
+                   .arg(QString::fromStdString(number_text::FormatReal(ReadingFraction(column))),
+                        abscissa);
+  }
   QString text;
   std::optional<QPoint> point;
   // A reading is no action of the user's: its error is shown in its place.

@@ -205,6 +205,9 @@ inline constexpr char FileHistoryNoCurve[] = "история концентра�
 // the error its sum met.
 inline constexpr char Reading[] = "%1   n=%2";
 inline constexpr char ReadingFailed[] = "%1: %2";
+// A profile's abscissa in a reading, on a line of its own above the rest:
+// %1 x/L, %2 x as "x=…".
+inline constexpr char ReadingAcrossLayer[] = "x/L=%1\r%2";
 
 // What a screen reader says about the curve of each window: what it is
 // (numbers as the description shows them), then the range of n/A0 over the

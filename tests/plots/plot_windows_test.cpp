@@ -970,6 +970,32 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(program_.reports.size(), 0);
   }
 
+  // A profile's axis is x/L: its reading names x/L and x, here with L = 2.
+  void readingOfAProfileNamesXOverLAndX_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("abscissa");
+    QTest::newRow("Form2, middle") << Window::Form2 << 290 << "x/L=0,5\rx=1";
+    QTest::newRow("Form4, 0,35") << Window::Form4 << 215 << "x/L=0,35\rx=0,7";
+    QTest::newRow("Form2, right edge") << Window::Form2 << 540 << "x/L=1\rx=2";
+  }
+  void readingOfAProfileNamesXOverLAndX() {
+    QFETCH(Window, window);
+    QFETCH(int, column);
+    QFETCH(QString, abscissa);
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window, {{"Edit1", "2"}})));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const auto kind =
+        window == Window::Form2 ? fields::View::ProfileInfiniteH : fields::View::ProfileFiniteH;
+    const fields::Inputs in = plots::ReadPlotInputs(kind, program_.Form1());
+    MovePointer(plot, QPoint(column, 300));
+    QVERIFY(QTest::qWaitFor([&] { return plot.ReadingLabel->isVisible(); }, 2000));
+    const double n = plots::ReadCurve(kind, in, plots::ReadingAbscissa(kind, in, column));
+    QCOMPARE(plot.ReadingLabel->Caption(),
+             abscissa + "   n=" + QString::fromStdString(number_text::FormatReal(n)));
+  }
+
   // The pointer over the square reads n at the abscissa of its column, as
   // the series gives it there; Left and Right move the reading point.
   void readingFollowsThePointerAndTheKeys() {
