@@ -124,6 +124,39 @@ inline constexpr char CheckDndtFiniteH[] = "Проверка: dn/dt = ";
 inline constexpr char CheckD2ndx2FiniteH[] = "         D*d2n/dx2 = ";
 inline constexpr char BoundaryFiniteH[] = "на границе h*(A0*exp(-b*t)-n(L,t)) = ";
 
+// What the results are, for their tooltips and screen readers (a line
+// for each CR). The check: inside the layer, the two sides of the
+// equation; at x = L with infinite h, the boundary value; with finite h
+// also the boundary flux. None of them shows that N terms are enough.
+inline constexpr char AboutCheckInside[] =
+    "Проверка сравнивает две стороны уравнения dn/dt=D*d2n/dx2 в точке (x, t):\r"
+    "dn/dt и D*d2n/dx2, обе — суммы тех же N членов ряда.\r"
+    "Часть каждого члена с exp(-D*W[K]*W[K]*t) решает уравнение сама по себе,\r"
+    "поэтому стороны могут совпасть и при N = 1, когда n ещё далеко от решения,\r"
+    "а D*d2n/dx2 сходится медленнее, чем n.\r"
+    "Их согласие не показывает, что N членов достаточно: об этом — подсказка к n.";
+inline constexpr char AboutCheckBoundaryInfiniteH[] =
+    "Проверка на границе x = L сравнивает n(L,t) (строка выше) с заданным\r"
+    "значением A0*exp(-b*t). При x = L каждый член ряда равен нулю\r"
+    "(cos(W[K]*L) = 0), поэтому они совпадают при любом N.\r"
+    "Их согласие не показывает, что N членов достаточно: об этом — подсказка к n.";
+inline constexpr char AboutCheckBoundaryFiniteH[] =
+    "Проверка сравнивает две стороны уравнения dn/dt=D*d2n/dx2 в точке (x, t):\r"
+    "dn/dt и D*d2n/dx2, обе — суммы тех же N членов ряда; на границе x = L\r"
+    "также поток h*(A0*exp(-b*t)-n(L,t)) с градиентом dn/dx (строка выше).\r"
+    "Граничное условие выполняет каждый член ряда, поэтому поток и градиент\r"
+    "совпадают при любом N, а стороны уравнения — часто уже при малом N.\r"
+    "Их согласие не показывает, что N членов достаточно: об этом — подсказка к n.";
+// How far the sum of n is from converged: %1 N, %2 |V[N]|, %3 N/2 (whole),
+// %4 n after N terms minus n after N/2 terms.
+inline constexpr char AboutConvergence[] =
+    "Сходимость ряда для n:\r"
+    "последний член |V[%1]| = %2;\r"
+    "n после %1 членов минус n после %3 членов = %4.\r"
+    "Если эти числа не малы по сравнению с n, N членов мало.";
+// With no term summed (N = 0 or less).
+inline constexpr char AboutNoTerms[] = "Членов ряда нет: n = A0*exp(-b*t).";
+
 // The progress of a Compute that takes long; its title is the program's
 // name as the desktop entry gives it.
 inline constexpr char ProgramName[] = "Диффузия в слое";

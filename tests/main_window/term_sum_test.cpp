@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -284,6 +285,40 @@ TEST_P(TermSum, TheLastTermsOfTheLargestN) {
   EXPECT_LE(cache.Slots(), EigenpairCache::Capacity);
 }
 
+// The marks the sum takes on its way are the literal loop's terms and
+// partial sums after those terms, bit for bit: at its start, inside a
+// piece, at its end and at N/2 (the Compute's measure of convergence).
+TEST_P(TermSum, MarksAreTheLiteralPartialSums) {
+  const auto same = [](const literal::Sums& a, const engine::PointResult& b) {
+    return SameBits(a.n, b.n) && SameBits(a.dndx, b.dndx) && SameBits(a.dndt, b.dndt) &&
+           SameBits(a.d2ndx2, b.d2ndx2);
+  };
+  for (const Case& c : Cases) {
+    const SeriesPoint& p = c.point;
+    if (p.N < 1 || !Literal(p).error.empty()) continue;
+    std::vector<std::int64_t> at{1, 2, 3, 17, p.N / 2, p.N - 1, p.N};
+    at.erase(
+        std::remove_if(at.begin(), at.end(), [&p](std::int64_t K) { return K < 1 || K > p.N; }),
+        at.end());
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    const std::vector<literal::TermRow> reference =
+        literal::TermRows(p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, at);
+    EigenpairCache cache;
+    test_support::RunHere here;
+    engine::PointResult sums = engine::StartValues(p.t, p.b, p.A0);
+    std::vector<main_window::TermMark> marks;
+    ASSERT_TRUE(main_window::SumTerms(p, sums, here, cache, at, &marks));
+    ASSERT_EQ(marks.size(), reference.size()) << c.name;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+      EXPECT_EQ(marks[k].K, reference[k].K) << c.name;
+      EXPECT_TRUE(SameBits(marks[k].term.v, reference[k].term.v) &&
+                  same(reference[k].sums, marks[k].sums))
+          << c.name << " K = " << marks[k].K;
+    }
+  }
+}
+
 // Cancels from another thread once the sum has begun.
 class CancelSoon final : public parallel::JobRunner {
  public:
@@ -318,9 +353,12 @@ class Form final : public fields::FieldSet {
   std::map<fields::Control, std::string> texts;
   std::string Text(fields::Control c) const override { return texts.at(c); }
   void SetText(fields::Control c, const std::string& s) override { texts[c] = s; }
+  void SetNote(fields::Control c, const std::string& s) override { notes[c] = s; }
+  std::map<fields::Control, std::string> notes;
 };
 
-// The Compute's texts on every number of threads are the literal Compute's.
+// The Compute's texts on every number of threads are the literal Compute's,
+// the notes of its labels too (the measure of convergence, what the check is).
 TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
   using fields::Control;
   for (const bool finiteH : {false, true}) {
@@ -336,7 +374,19 @@ TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
       EXPECT_EQ(form.texts[Control::Label10], literal.label10) << finiteH << " x = " << x;
       EXPECT_EQ(form.texts[Control::Label11], literal.label11) << finiteH << " x = " << x;
       EXPECT_EQ(form.texts[Control::Edit6], literal.edit6) << finiteH << " x = " << x;
+      EXPECT_EQ(form.notes[Control::Label10], literal.note10) << finiteH << " x = " << x;
+      EXPECT_EQ(form.notes[Control::Label11], literal.note11) << finiteH << " x = " << x;
     }
+  }
+  // No term, one term (N/2 is none), two.
+  for (const char* N : {"0", "1", "2"}) {
+    const literal::FieldTexts typed{"2", "0.7", "1.5", "0.8", "3", "0.3", "0.2", N};
+    Form form;
+    for (std::size_t k = 0; k < typed.size(); ++k) form.texts[static_cast<Control>(k)] = typed[k];
+    test_support::RunHere here;
+    EigenpairCache cache;
+    main_window::EvaluateInfiniteH(form, here, cache);
+    EXPECT_EQ(form.notes[Control::Label10], literal::Compute(typed, false).note10) << N;
   }
 }
 
