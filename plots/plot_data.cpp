@@ -39,6 +39,17 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
   return record + "\r\n";
 }
 
+std::string DataHeader(fields::View view, const Inputs& in, std::size_t columns) {
+  const auto record = [columns](std::vector<std::string> fields) {
+    fields.resize(std::max(columns, fields.size()));
+    return CsvRecord(fields);
+  };
+  std::string header = record({tx::DataPlot, fields::RowOf(view).kind});
+  for (const Control field : fields::RowOf(view).reads)
+    header += record({fields::RowOf(field).name, FormatRoundTrip(fields::ValueOf(in, field))});
+  return header;
+}
+
 std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>& kept) {
   std::vector<const PlottedCurve*> all{&curve};
   for (const PlottedCurve& k : kept) all.push_back(&k);
@@ -59,15 +70,7 @@ std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>&
     if (own) columns.push_back(std::string(abscissa) + " (" + label + ")");
     columns.push_back(std::string(tx::DataN) + " (" + label + ")");
   }
-  const auto record = [&columns](std::vector<std::string> fields) {
-    fields.resize(columns.size());
-    return CsvRecord(fields);
-  };
-
-  std::string csv = record({tx::DataPlot, fields::RowOf(curve.kind).kind});
-  for (const Control field : fields::RowOf(curve.kind).reads)
-    csv +=
-        record({fields::RowOf(field).name, FormatRoundTrip(fields::ValueOf(curve.inputs, field))});
+  std::string csv = DataHeader(curve.kind, curve.inputs, columns.size());
   csv += CsvRecord(columns);
   std::size_t rows = curve.points.size();
   for (const PlottedCurve& k : kept) rows = std::max(rows, k.points.size());

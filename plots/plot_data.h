@@ -20,6 +20,11 @@ namespace plots {
 // its abscissas too where they are not those of `curve`).
 std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>& kept = {});
 
+// The header of the data of `view`: a record naming it ("график" and its
+// kind), then one for each field it read, in its order, with its value
+// from `in`; each padded to `columns` fields.
+std::string DataHeader(fields::View view, const fields::Inputs& in, std::size_t columns);
+
 // One CSV record of `fields`: each quoted where it holds a comma, a quote,
 // a carriage return or a line feed, quotes doubled inside; ends with CRLF.
 std::string CsvRecord(const std::vector<std::string>& fields);

@@ -274,12 +274,38 @@ inline constexpr char LegendLive[] = "текущая";
 inline constexpr char LegendKept[] = "закреплённая %1";
 }  // namespace plots
 
+// The series term by term: the window of the eigenvalues, the tables of
+// the eigenvalues and of the convergence.
+namespace series {
+// What each table is, in its CSV header (after "график").
+inline constexpr char KindEigenInfiniteH[] = "Собственные значения и коэффициенты, h бесконечно";
+inline constexpr char KindEigenFiniteH[] = "Собственные значения и коэффициенты, конечное h";
+inline constexpr char KindConvergenceInfiniteH[] = "Сходимость ряда в точке, h бесконечно";
+inline constexpr char KindConvergenceFiniteH[] = "Сходимость ряда в точке, конечное h";
+
+// The columns: the term's number, the eigenvalue W_K, β_K = W_K·L, the
+// coefficient a_K (without cos(W_K·x)), exp(-D·W_K²·t); the K-th term of n
+// and the partial sums after K terms.
+inline constexpr char DataK[] = "K";
+inline constexpr char DataW[] = "W_K";
+inline constexpr char DataBeta[] = "beta_K=W_K*L";
+inline constexpr char DataA[] = "a_K";
+inline constexpr char DataDecay[] = "exp(-D*W_K^2*t)";
+inline constexpr char DataTerm[] = "V_K";
+inline constexpr char DataN[] = "n";
+inline constexpr char DataDndx[] = "dn/dx";
+inline constexpr char DataDndt[] = "dn/dt";
+inline constexpr char DataDd2ndx2[] = "D*d2n/dx2";
+}  // namespace series
+
 namespace command_line {
 // The terminal's texts: lines end with a line feed, as a terminal wants.
 // The name of a field as given on the command line, for the one field the
 // data files do not name (the others go by texts::plots::Data*).
 inline constexpr char TableProfile[] = "profile";
 inline constexpr char TableHistory[] = "history";
+inline constexpr char TableEigen[] = "eigen";
+inline constexpr char TableConvergence[] = "convergence";
 
 inline constexpr char Usage[] =
     "Использование:\n"
@@ -289,10 +315,15 @@ inline constexpr char Usage[] =
     "  diffusion_calculator --table profile|history [--finite] [ПОЛЕ=ЧИСЛО ...]\n"
     "                       [--output ФАЙЛ]\n"
     "      точки графика n(x/L) или n(t) в CSV, как «Сохранить данные…»\n"
+    "  diffusion_calculator --table eigen|convergence [--finite] [ПОЛЕ=ЧИСЛО ...]\n"
+    "                       [--output ФАЙЛ]\n"
+    "      собственные значения и коэффициенты K = 1 … N, как окно «Собственные\n"
+    "      значения»; частичные суммы n, dn/dx и проверки в точке после K членов\n"
     "  diffusion_calculator --help | --version\n"
     "Поля: L, b, D, x, t, A0 (без значения 1), N (100000, с --finite 10000) и с\n"
-    "--finite h, как после «Ввести h»; другие поля без значения пусты. --table не\n"
-    "читает N, profile не читает x. Точка и запятая — десятичный разделитель.\n"
+    "--finite h, как после «Ввести h»; другие поля без значения пусты. profile и\n"
+    "history не читают N, profile не читает x, eigen читает L, (h,) D, t, N.\n"
+    "Точка и запятая — десятичный разделитель.\n"
     "Коды выхода: 0 — готово, 1 — ошибка поля или вычисления, 2 — ошибка в\n"
     "аргументах, 130 — прервано (Ctrl+C). Подробнее: man diffusion_calculator\n"
     "\n"
@@ -303,11 +334,16 @@ inline constexpr char Usage[] =
     "  diffusion_calculator --table profile|history [--finite] [FIELD=NUMBER ...]\n"
     "                       [--output FILE]\n"
     "      the points of the plot n(x/L) or n(t) as CSV, as \"Сохранить данные…\"\n"
+    "  diffusion_calculator --table eigen|convergence [--finite] [FIELD=NUMBER ...]\n"
+    "                       [--output FILE]\n"
+    "      the eigenvalues and coefficients K = 1 ... N, as the window \"Собственные\n"
+    "      значения\"; the partial sums of n, dn/dx and the check at the point after\n"
+    "      K terms\n"
     "  diffusion_calculator --help | --version\n"
     "Fields: L, b, D, x, t, A0 (1 when not given), N (100000, with --finite 10000)\n"
     "and, with --finite, h, as \"Ввести h\" leaves them; other fields not given are\n"
-    "empty. --table reads no N, a profile no x. A point and a comma are both the\n"
-    "decimal separator.\n"
+    "empty. profile and history read no N, a profile no x, eigen reads L, (h,) D,\n"
+    "t, N. A point and a comma are both the decimal separator.\n"
     "Exit status: 0 done, 1 an error of a field or of the computation, 2 a usage\n"
     "error, 130 interrupted (Ctrl+C). More: man diffusion_calculator\n";
 
@@ -322,10 +358,12 @@ inline constexpr char RepeatedField[] = "поле %1 задано дважды";
 inline constexpr char RepeatedOption[] = "%1 задан дважды";
 inline constexpr char TwoCommands[] = "нужна одна команда: --compute или --table";
 inline constexpr char HWithoutFinite[] = "поле h задаётся только с --finite";
-// %1: profile or history.
+// %1: the kind of table.
 inline constexpr char FieldNotRead[] = "--table %1 не читает поле %2";
-inline constexpr char TableKindMissing[] = "после --table нужен график: profile или history";
-inline constexpr char TableKindUnknown[] = "нет графика «%1»: нужен profile или history";
+inline constexpr char TableKindMissing[] =
+    "после --table нужна таблица: profile, history, eigen или convergence";
+inline constexpr char TableKindUnknown[] =
+    "нет таблицы «%1»: нужна profile, history, eigen или convergence";
 inline constexpr char OutputMissing[] = "после --output нужно имя файла";
 inline constexpr char OutputWithoutTable[] = "--output бывает только у --table";
 // One of Qt's options for the windows, last and without its value.

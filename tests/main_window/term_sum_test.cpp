@@ -18,6 +18,7 @@
 #include "literal/literal.h"
 #include "literal/literal_compute.h"
 #include "main_window/compute.h"
+#include "main_window/convergence.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "tests/engine/reference.h"
@@ -317,6 +318,31 @@ TEST_P(TermSum, MarksAreTheLiteralPartialSums) {
           << c.name << " K = " << marks[k].K;
     }
   }
+}
+
+// The rows of the convergence table: every K up to 20, then about ten a
+// decade, rounded, and N itself last; within the 32 bits of N.
+TEST(ConvergenceRows, EveryTermThenTenADecadeThenN) {
+  using main_window::ConvergenceRows;
+  using Rows = std::vector<std::int64_t>;
+  EXPECT_EQ(ConvergenceRows(0), Rows{});
+  EXPECT_EQ(ConvergenceRows(-5), Rows{});
+  EXPECT_EQ(ConvergenceRows(3), (Rows{1, 2, 3}));
+  Rows twenty;
+  for (std::int64_t K = 1; K <= 20; ++K) twenty.push_back(K);
+  EXPECT_EQ(ConvergenceRows(20), twenty);
+  Rows hundred = twenty;
+  hundred.insert(hundred.end(), {25, 32, 40, 50, 63, 79, 100});
+  EXPECT_EQ(ConvergenceRows(100), hundred);
+  hundred.back() = 90;
+  EXPECT_EQ(ConvergenceRows(90), hundred);
+  const Rows largest = ConvergenceRows(std::numeric_limits<std::int32_t>::max());
+  EXPECT_TRUE(std::is_sorted(largest.begin(), largest.end()) &&
+              std::adjacent_find(largest.begin(), largest.end()) == largest.end());
+  EXPECT_EQ(largest.back(), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(largest[largest.size() - 2], 1995262315);
+  // 10^1.4 … 10^9.3 beyond the twenty.
+  EXPECT_EQ(largest.size(), 20u + 80u + 1u);
 }
 
 // Cancels from another thread once the sum has begun.
