@@ -296,6 +296,33 @@ inline constexpr char DataN[] = "n";
 inline constexpr char DataDndx[] = "dn/dx";
 inline constexpr char DataDndt[] = "dn/dt";
 inline constexpr char DataDd2ndx2[] = "D*d2n/dx2";
+
+// The window of the eigenvalues, and its item in the other windows' menus
+// (also Ctrl+Shift+E).
+inline constexpr char CaptionEigen[] = "Собственные значения";
+inline constexpr char EigenItem[] = "Собственные значения…";
+// Its columns as it shows them.
+inline constexpr char ShownK[] = "K";
+inline constexpr char ShownW[] = "W_K";
+inline constexpr char ShownBeta[] = "β_K = W_K·L";
+inline constexpr char ShownA[] = "a_K (без cos(W_K·x))";
+inline constexpr char ShownDecay[] = "exp(−D·W_K²·t)";
+// What it shows: %1 L, %2 D, %3 t, %4 the rows shown, %5 N; with h = %6.
+inline constexpr char AboutEigenInfiniteH[] =
+    "Собственные значения и коэффициенты ряда при L = %1, D = %2, t = %3, h бесконечно:\r"
+    "строки K = 1 … %4 из N = %5 (все N — в «Сохранить данные…»).\r"
+    "a_K — коэффициент без cos(W_K·x); при большом b это C_K таблиц одного члена ряда.";
+inline constexpr char AboutEigenFiniteH[] =
+    "Собственные значения и коэффициенты ряда при L = %1, D = %2, t = %3, h = %6:\r"
+    "строки K = 1 … %4 из N = %5 (все N — в «Сохранить данные…»).\r"
+    "a_K — коэффициент без cos(W_K·x); при большом b это C_K таблиц одного члена ряда.";
+// After fields that could not be read, or an error of the computation.
+inline constexpr char AboutEigenNone[] = "Собственные значения: таблицы нет, вычисление не удалось";
+inline constexpr char TableEigen[] = "Таблица собственных значений";
+// The CSV file proposed, before ", h = …" and the extension.
+inline constexpr char FileEigen[] = "собственные значения при L = %1";
+// Forming every row of the CSV.
+inline constexpr char ProgressEigen[] = "Вычисление собственных значений…";
 }  // namespace series
 
 namespace command_line {
