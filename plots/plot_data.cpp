@@ -39,18 +39,20 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
   return record + "\r\n";
 }
 
-std::string DataHeader(fields::View view, const Inputs& in, std::size_t columns) {
+std::string DataHeader(fields::View view, const Inputs& in, std::size_t columns,
+                       fields::FieldList reads) {
   const auto record = [columns](std::vector<std::string> fields) {
     fields.resize(std::max(columns, fields.size()));
     return CsvRecord(fields);
   };
   std::string header = record({tx::DataPlot, fields::RowOf(view).kind});
-  for (const Control field : fields::RowOf(view).reads)
+  for (const Control field : reads.size() ? reads : fields::RowOf(view).reads)
     header += record({fields::RowOf(field).name, FormatRoundTrip(fields::ValueOf(in, field))});
   return header;
 }
 
-std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>& kept) {
+std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>& kept,
+                     const PlottedCurve* partial) {
   std::vector<const PlottedCurve*> all{&curve};
   for (const PlottedCurve& k : kept) all.push_back(&k);
   const std::vector<Control> differing = DifferingFields(all);
@@ -60,6 +62,8 @@ std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>&
   // Each kept curve: its own abscissas only where they differ from the live ones.
   std::vector<bool> ownAbscissas;
   std::vector<std::string> columns{abscissa, tx::DataN};
+  if (partial)
+    columns.push_back(std::string(tx::DataN) + " (" + PartialLabel(*partial).toStdString() + ")");
   for (std::size_t k = 0; k < kept.size(); ++k) {
     bool own = kept[k].points.size() != curve.points.size();
     for (std::size_t i = 0; !own && i < curve.points.size(); ++i)
@@ -70,7 +74,7 @@ std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>&
     if (own) columns.push_back(std::string(abscissa) + " (" + label + ")");
     columns.push_back(std::string(tx::DataN) + " (" + label + ")");
   }
-  std::string csv = DataHeader(curve.kind, curve.inputs, columns.size());
+  std::string csv = DataHeader(curve.kind, curve.inputs, columns.size(), ReadsOf(curve));
   csv += CsvRecord(columns);
   std::size_t rows = curve.points.size();
   for (const PlottedCurve& k : kept) rows = std::max(rows, k.points.size());
@@ -82,6 +86,7 @@ std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>&
       fields.push_back(has ? FormatRoundTrip(c.points[i].n) : "");
     };
     point(curve, true);
+    if (partial) point(*partial, false);
     for (std::size_t k = 0; k < kept.size(); ++k) point(kept[k], ownAbscissas[k]);
     csv += CsvRecord(fields);
   }

@@ -1,5 +1,6 @@
 #include "plots/still_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/canvas/canvas.h"
@@ -97,18 +98,44 @@ StillPicture::Reading StillPicture::ReadAgain(const Reading& reading, const Fiel
   return now;
 }
 
-std::string StillPicture::Draw(FieldSet& form) {
+std::string StillPicture::Draw(FieldSet& form, bool termsFromField) {
   canvas::Canvas canvas(image_, font_);
   const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v, double tEnd) {
     DrawFrame(c, v, tEnd);
   };
-  return plots::Paint(kind_, form, canvas, frame, curve_);
+  return plots::Paint(kind_, form, canvas, frame, curve_, termsFromField);
 }
 
-PaintOutcome StillPicture::Paint(FieldSet& form) {
-  // A paint depends on nothing but the texts it reads: the same texts give
-  // the same picture, the same description or the same error.
-  if (drawnFrom_ && ReadAgain(*drawnFrom_, form) == *drawnFrom_) {
+void StillPicture::SetPartialTerms(std::int32_t terms) {
+  partialTerms_ = std::max(terms, 0);
+  FormPartial();
+}
+
+// From the terms of the curve drawn, a prefix of them: what the curve's
+// sums passed raises no error but where the last addition differs (Form2
+// adds the boundary value last), and there the partial sum is left out.
+void StillPicture::FormPartial() {
+  partial_ = PlottedCurve{kind_, curve_.read, curve_.inputs, {}};
+  if (partialTerms_ == 0 || !last_.succeeded) return;
+  partial_.terms = std::min(partialTerms_, curve_.terms);
+  partial_.termsFromField = curve_.termsFromField;
+  fpu::ClearFloatErrors();
+  try {
+    PlotPoints(
+        kind_, partial_.inputs, [this](const PlottedPoint& p) { partial_.points.push_back(p); },
+        nullptr, partial_.terms);
+  } catch (const fpu::FloatError&) {
+    partial_.points.clear();
+  }
+  fpu::ClearFloatErrors();
+}
+
+PaintOutcome StillPicture::Paint(FieldSet& form, bool termsFromField) {
+  // A paint depends on nothing but the texts it reads and the terms it
+  // sums: the same give the same picture, the same description or the
+  // same error.
+  if (drawnFrom_ && termsFromField == termsFromField_ &&
+      ReadAgain(*drawnFrom_, form) == *drawnFrom_) {
     for (const auto& [control, text] : written_) form.SetText(control, text);
     PaintOutcome kept = last_;
     kept.report = false;
@@ -126,7 +153,7 @@ PaintOutcome StillPicture::Paint(FieldSet& form) {
   // The paint's errors stop here so that the window can show what was drawn
   // before them and report them once, after the paint.
   try {
-    outcome.description = Draw(recording);
+    outcome.description = Draw(recording, termsFromField);
     outcome.succeeded = true;
   } catch (const fpu::FloatError& error) {
     outcome.error = error.what();
@@ -145,7 +172,9 @@ PaintOutcome StillPicture::Paint(FieldSet& form) {
     reported_.emplace(ReadAgain(reading, form), outcome.error);
   }
   drawnFrom_ = std::move(reading);
+  termsFromField_ = termsFromField;
   last_ = outcome;
+  FormPartial();
   return outcome;
 }
 

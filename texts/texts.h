@@ -272,6 +272,16 @@ inline constexpr char DataN[] = "n";
 // from the others in no field (%1 its number).
 inline constexpr char LegendLive[] = "текущая";
 inline constexpr char LegendKept[] = "закреплённая %1";
+
+// The series on the plots: the partial sum of the first k terms beside the
+// full curve (k = 1 is the one-term approximation of the textbooks), and N
+// of the field in place of the 1000 terms a point sums.
+inline constexpr char PartialTerms[] = "Первые k членов";
+inline constexpr char PartialNone[] = "Нет";
+inline constexpr char PartialOne[] = "k = 1 (приближение одним членом)";
+inline constexpr char PartialK[] = "k = %1";
+inline constexpr char LegendPartial[] = "первые k = %1 членов ряда";
+inline constexpr char TermsFromField[] = "Членов ряда: N из поля";
 }  // namespace plots
 
 // The series term by term: the window of the eigenvalues, the tables of
