@@ -18,6 +18,28 @@ using fields::Inputs;
 using number_text::FormatRoundTrip;
 namespace tx = texts::plots;
 
+// The columns of the kept curves, named by what differs, after `columns`;
+// each has its own abscissas only where they differ from the live ones,
+// which the result says.
+std::vector<bool> KeptColumns(const PlottedCurve& curve, const std::vector<PlottedCurve>& kept,
+                              const std::vector<Control>& differing,
+                              std::vector<std::string>& columns) {
+  const char* abscissa = fields::ShapeOf(curve.kind).abscissaName;
+  const auto roundTrip = [](long double v) { return FormatRoundTrip(static_cast<double>(v)); };
+  std::vector<bool> ownAbscissas;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    bool own = kept[k].points.size() != curve.points.size();
+    for (std::size_t i = 0; !own && i < curve.points.size(); ++i)
+      own = kept[k].points[i].u != curve.points[i].u;
+    ownAbscissas.push_back(own);
+    std::string label = CurveLabel(kept[k], differing, roundTrip);
+    if (label.empty()) label = QString::fromUtf8(tx::LegendKept).arg(k + 1).toStdString();
+    if (own) columns.push_back(std::string(abscissa) + " (" + label + ")");
+    columns.push_back(std::string(tx::DataN) + " (" + label + ")");
+  }
+  return ownAbscissas;
+}
+
 }  // namespace
 
 std::string CsvRecord(const std::vector<std::string>& fields) {
@@ -57,23 +79,11 @@ std::string CurveCsv(const PlottedCurve& curve, const std::vector<PlottedCurve>&
   for (const PlottedCurve& k : kept) all.push_back(&k);
   const std::vector<Control> differing = DifferingFields(all);
   const char* abscissa = fields::ShapeOf(curve.kind).abscissaName;
-  const auto roundTrip = [](long double v) { return FormatRoundTrip(static_cast<double>(v)); };
 
-  // Each kept curve: its own abscissas only where they differ from the live ones.
-  std::vector<bool> ownAbscissas;
   std::vector<std::string> columns{abscissa, tx::DataN};
   if (partial)
     columns.push_back(std::string(tx::DataN) + " (" + PartialLabel(*partial).toStdString() + ")");
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    bool own = kept[k].points.size() != curve.points.size();
-    for (std::size_t i = 0; !own && i < curve.points.size(); ++i)
-      own = kept[k].points[i].u != curve.points[i].u;
-    ownAbscissas.push_back(own);
-    std::string label = CurveLabel(kept[k], differing, roundTrip);
-    if (label.empty()) label = QString::fromUtf8(tx::LegendKept).arg(k + 1).toStdString();
-    if (own) columns.push_back(std::string(abscissa) + " (" + label + ")");
-    columns.push_back(std::string(tx::DataN) + " (" + label + ")");
-  }
+  const std::vector<bool> ownAbscissas = KeptColumns(curve, kept, differing, columns);
   std::string csv = DataHeader(curve.kind, curve.inputs, columns.size(), ReadsOf(curve));
   csv += CsvRecord(columns);
   std::size_t rows = curve.points.size();

@@ -94,6 +94,16 @@ Legend PlaceLegend(std::vector<LegendLine> lines, const PixelSet& curves, const 
 
 std::string FormatShown(long double value) { return number_text::FormatReal(value); }
 
+// The pixels of `curve` in `colour` where the live curve has none, noted in `all`.
+void DrawBeside(QImage& image, const PlottedCurve& curve, QRgb colour, const PixelSet& live,
+                PixelSet& all) {
+  for (const PlottedPoint& p : curve.points) {
+    if (!live.Inside(p.px, p.py) || live.Has(p.px, p.py)) continue;
+    image.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), colour);
+    all.Add(p.px, p.py);
+  }
+}
+
 }  // namespace
 
 QString PartialLabel(const PlottedCurve& curve) {
@@ -164,21 +174,9 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
   PixelSet livePixels(live.width(), live.height());
   for (const PlottedPoint& p : liveCurve.points) livePixels.Add(p.px, p.py);
   PixelSet allPixels = livePixels;
-  if (partial) {
-    for (const PlottedPoint& p : partial->points) {
-      if (!livePixels.Inside(p.px, p.py) || livePixels.Has(p.px, p.py)) continue;
-      picture.image.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), PartialSumColour);
-      allPixels.Add(p.px, p.py);
-    }
-  }
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    const QRgb colour = KeptCurveColour(firstColour, k);
-    for (const PlottedPoint& p : kept[k].points) {
-      if (!livePixels.Inside(p.px, p.py) || livePixels.Has(p.px, p.py)) continue;
-      picture.image.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), colour);
-      allPixels.Add(p.px, p.py);
-    }
-  }
+  if (partial) DrawBeside(picture.image, *partial, PartialSumColour, livePixels, allPixels);
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    DrawBeside(picture.image, kept[k], KeptCurveColour(firstColour, k), livePixels, allPixels);
 
   std::vector<const PlottedCurve*> curves;
   if (liveCurve.read) curves.push_back(&liveCurve);
