@@ -17,11 +17,14 @@
 #include "fields/field_set.h"
 #include "fields/views.h"
 #include "main_window/compute.h"
+#include "main_window/convergence.h"
 #include "main_window/term_sum.h"
+#include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "platform/parallel/parallel.h"
 #include "platform/toolkit/error_report.h"
 #include "platform/toolkit/files.h"
+#include "plots/eigen_table.h"
 #include "plots/plot_data.h"
 #include "plots/plot_paint.h"
 #include "texts/texts.h"
@@ -85,12 +88,31 @@ bool HasCommand(const std::vector<std::string>& args) {
   });
 }
 
+// The kinds of --table by their names: the view in each mode, and what
+// writes its rows.
+struct TableKind {
+  const char* name;
+  fields::View infiniteH, finiteH;
+  enum class Rows { Curve, Eigen, Convergence } rows;
+};
+constexpr TableKind TableKinds[] = {
+    {tc::TableProfile, fields::View::ProfileInfiniteH, fields::View::ProfileFiniteH,
+     TableKind::Rows::Curve},
+    {tc::TableHistory, fields::View::HistoryInfiniteH, fields::View::HistoryFiniteH,
+     TableKind::Rows::Curve},
+    // The series term by term.
+    {tc::TableEigen, fields::View::EigenInfiniteH, fields::View::EigenFiniteH,
+     TableKind::Rows::Eigen},
+    {tc::TableConvergence, fields::View::ConvergenceInfiniteH, fields::View::ConvergenceFiniteH,
+     TableKind::Rows::Convergence},
+};
+
 // What the arguments ask for. Fields not in `given` keep the text the
 // window starts with.
 struct Request {
   enum class Command { None, Compute, Table } command = Command::None;
   bool finiteH = false;
-  bool profile = false;
+  const TableKind* table = &TableKinds[0];
   std::string kind;  // of a table, as given
   std::optional<std::string> output;
   std::array<std::optional<std::string>, FieldCount> given;
@@ -98,8 +120,7 @@ struct Request {
   // The view the command shows.
   fields::View View() const {
     if (command == Command::Compute) return fields::ComputeView(finiteH);
-    if (profile) return finiteH ? fields::View::ProfileFiniteH : fields::View::ProfileInfiniteH;
-    return finiteH ? fields::View::HistoryFiniteH : fields::View::HistoryInfiniteH;
+    return finiteH ? table->finiteH : table->infiniteH;
   }
 };
 
@@ -141,9 +162,10 @@ void SetCommand(Request& request, Request::Command command, const std::string& o
 
 void SetTableKind(Request& request, const std::string& kind) {
   request.kind = kind;
-  request.profile = kind == tc::TableProfile;
-  if (!request.profile && kind != tc::TableHistory)
-    throw UsageError(Format(tc::TableKindUnknown, kind));
+  const auto known = std::find_if(std::begin(TableKinds), std::end(TableKinds),
+                                  [&kind](const TableKind& k) { return kind == k.name; });
+  if (known == std::end(TableKinds)) throw UsageError(Format(tc::TableKindUnknown, kind));
+  request.table = known;
 }
 
 // Argument `i` into `request`; past the value of an option that takes the
@@ -311,8 +333,21 @@ class Run {
                 out_, err_);
   }
 
-  // What the plot window's paint reads and plots, as its data export writes it.
   int Table() {
+    switch (request_.table->rows) {
+      case TableKind::Rows::Eigen:
+        return EigenTable();
+      case TableKind::Rows::Convergence:
+        return ConvergenceTable();
+      case TableKind::Rows::Curve:
+        break;
+    }
+    return CurveTable();
+  }
+
+ private:
+  // What the plot window's paint reads and plots, as its data export writes it.
+  int CurveTable() {
     const fields::View kind = request_.View();
     if (const auto failure = FieldFailure(fields::RowOf(kind).reads)) return Failed(*failure);
     std::string csv;
@@ -331,13 +366,79 @@ class Run {
     });
     if (stopped || interrupted_()) return ExitInterrupted;
     if (failure) return Failed(*failure);
+    return Write(csv);
+  }
+
+  // The eigenvalues K = 1 … N: on standard output each block of rows as it
+  // comes, so that a huge N neither fills the memory nor holds back Ctrl+C.
+  int EigenTable() {
+    const fields::View view = request_.View();
+    if (const auto failure = FieldFailure(fields::RowOf(view).reads)) return Failed(*failure);
+    // The header waits for the first rows: an error at the first term
+    // writes nothing.
+    std::string csv;
+    bool stopped = false;
+    bool header = true;
+    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+      const fields::Inputs in = fields::ReadInputs(fields_, fields::RowOf(view).reads);
+      plots::EigenCsv(view, in, [&](const std::string& part) {
+        if (interrupted_()) {
+          stopped = true;
+          throw Interrupted();
+        }
+        csv += part;
+        if (!request_.output && !std::exchange(header, false)) {
+          out_ << csv;
+          csv.clear();
+        }
+      });
+    });
+    if (stopped || interrupted_()) return ExitInterrupted;
+    if (failure) return Failed(*failure);
+    return Write(csv);
+  }
+
+  // The partial sums of the Compute at its point, at the rows of K.
+  int ConvergenceTable() {
+    namespace ts = texts::series;
+    const fields::View view = request_.View();
+    if (const auto failure = FieldFailure(fields::RowOf(view).reads)) return Failed(*failure);
+    InterruptibleRunner runner(interrupted_);
+    std::string csv;
+    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+      fpu::ClearFloatErrors();
+      fields::Inputs in = fields::ReadInputs(fields_, fields::RowOf(view).reads);
+      if (fields::RowOf(view).clampsX) fields::ClampToLayer(fields_, in.x, in.L);
+      const main_window::SeriesPoint point{
+          request_.finiteH, in.L, in.h, in.x, in.t, in.b, in.D, in.A0, in.N};
+      std::vector<main_window::TermMark> rows;
+      if (!main_window::ConvergenceTable(point, runner, rows)) return;
+      const std::vector<std::string> columns{ts::DataK,    ts::DataTerm, ts::DataN,
+                                             ts::DataDndx, ts::DataDndt, ts::DataDd2ndx2};
+      csv = plots::DataHeader(view, in, columns.size()) + plots::CsvRecord(columns);
+      for (const main_window::TermMark& row : rows) {
+        using number_text::FormatRoundTrip;
+        const engine::PointResult& s = row.sums;
+        csv += plots::CsvRecord({number_text::FormatInteger(row.K), FormatRoundTrip(row.term.v),
+                                 FormatRoundTrip(s.n), FormatRoundTrip(s.dndx),
+                                 FormatRoundTrip(s.dndt),
+                                 FormatRoundTrip(fpu::Store(fpu::ext(in.D) * s.d2ndx2))});
+      }
+    });
+    if (runner.Cancelled() || interrupted_()) return ExitInterrupted;
+    if (failure) return Failed(*failure);
+    return Write(csv);
+  }
+
+  // A table's text to standard output or to the file of --output.
+  int Write(const std::string& csv) {
     if (!request_.output) {
       NoteX();
       return Emit(csv, out_, err_);
     }
     // A FIFO is waited on until its reader comes, as `sort -o` does; Ctrl+C
     // ends the wait.
-    failure = toolkit::RunPaintHandler([&] {
+    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
       toolkit::SaveData(QByteArray::fromStdString(csv), QFile::decodeName(request_.output->c_str()),
                         [this] { return !interrupted_(); });
     });
@@ -347,7 +448,6 @@ class Run {
     return ExitDone;
   }
 
- private:
   // The fields `read` as the command reads them, in its order, before it
   // runs: the first that does not convert, or whose number overflows, is
   // the command's error, and its name goes before the message. The errors

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "main_window/tform1.h"
+#include "plots/eigen_window.h"
 #include "plots/plot_windows.h"
 
 namespace app {
@@ -17,6 +18,8 @@ struct Forms {
   std::unique_ptr<plots::TForm3> Form3;
   std::unique_ptr<plots::TForm4> Form4;
   std::unique_ptr<plots::TForm5> Form5;
+  // The eigenvalues, opened from every other window's menu.
+  std::unique_ptr<plots::TForm7> Form7;
 };
 
 Forms CreateForms();

@@ -99,7 +99,7 @@ void LiteralPaint(fields::View kind) {
   const bool profile =
       kind == fields::View::ProfileInfiniteH || kind == fields::View::ProfileFiniteH;
   plots::DrawPlotFrame(canvas,
-                       profile ? plots::FrameVariant::Profile : plots::FrameVariant::History);
+                       profile ? plots::FrameVariant::Profile : plots::FrameVariant::History, 0.1);
   const literal::PlotCurve curve =
       literal::PlotCurveOf(LiteralPlot(kind), {1, 1, 1, 1, 1, 0.5, 0.1});
   for (const literal::PlotPoint& p : curve.points) canvas.SetPixel(p.px, p.py, colors::clBlack);

@@ -42,10 +42,14 @@ double EigenvalueInfiniteH(std::int32_t K, double L) {
   return S::Put((fpu::ext(odd) * fpu::Pi / 2) / L);
 }
 
+// β = W·L, the eigenvalue in the units of the layer (the root of
+// β·tan β = h·L for a finite h).
+inline fpu::ext EigenArgument(double W, double L) { return fpu::ext(W) * L; }
+
 // a = sin(W·L) / (sin(2·W·L)/4 + W·L/2).
 template <class S = fpu::Checked>
 double CoefficientGeneral(double W, double L) {
-  const fpu::ext WL = fpu::ext(W) * L;
+  const fpu::ext WL = EigenArgument(W, L);
   return S::Put(fpu::Sin(WL) / (fpu::Sin(2 * fpu::ext(W) * L) / 4 + WL / 2));
 }
 

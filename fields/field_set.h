@@ -22,6 +22,10 @@ class FieldSet {
   // The boundary mode in force: finite h where h is entered (in the main
   // window, Edit2 enabled).
   virtual bool FiniteH() const { return false; }
+  // What a result label says about itself, for its tooltip and screen
+  // readers (lines joined by CR); empty clears it. Nowhere to show it
+  // outside the window.
+  virtual void SetNote(Control /*label*/, const std::string& /*note*/) {}
 
  protected:
   ~FieldSet() = default;

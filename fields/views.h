@@ -23,8 +23,15 @@ enum class View {
   HistoryFiniteH,    // Form5
   ComputeInfiniteH,
   ComputeFiniteH,
+  // The series term by term: the eigenvalues with their coefficients (the
+  // window "Собственные значения", --table eigen), and how the sums at the
+  // Compute's point converge (--table convergence).
+  EigenInfiniteH,
+  EigenFiniteH,
+  ConvergenceInfiniteH,
+  ConvergenceFiniteH,
 };
-inline constexpr std::size_t ViewCount = 6;
+inline constexpr std::size_t ViewCount = 10;
 inline constexpr View PlotViews[] = {View::ProfileInfiniteH, View::HistoryInfiniteH,
                                      View::ProfileFiniteH, View::HistoryFiniteH};
 
@@ -32,8 +39,9 @@ constexpr std::size_t Index(View view) { return static_cast<std::size_t>(view); 
 
 // A value at one point (the Compute), across the layer at a time t (a
 // profile, over x/L), or in time at a depth x (a history, over t).
-enum class Shape { Point, Profile, History };
-inline constexpr std::size_t ShapeCount = 3;
+// A table with a row for each term K of the series (Terms).
+enum class Shape { Point, Profile, History, Terms };
+inline constexpr std::size_t ShapeCount = 4;
 
 constexpr std::size_t Index(Shape shape) { return static_cast<std::size_t>(shape); }
 
@@ -63,6 +71,8 @@ inline constexpr ShapeRow Shapes[ShapeCount] = {
     {Shape::History, texts::plots::DataT, texts::plots::ValueT, Control::Edit6,
      texts::plots::PlayHistory, texts::plots::ValueX, texts::plots::FileHistory, Control::Edit6,
      texts::plots::FileHistoryNoCurve},
+    {Shape::Terms, texts::series::DataK, nullptr, Control::Edit8, nullptr, nullptr, nullptr,
+     Control::Edit8, nullptr},
 };
 
 // The description (Label1) of a plot whose curve was drawn from `in`;
@@ -115,6 +125,11 @@ inline constexpr Control ComputeInfiniteHReads[] = {Control::Edit1, Control::Edi
 inline constexpr Control ComputeFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit3,
                                                   Control::Edit4, Control::Edit5, Control::Edit6,
                                                   Control::Edit7, Control::Edit8};
+// The eigenvalue table reads what its rows depend on, in the Compute's order.
+inline constexpr Control EigenInfiniteHReads[] = {Control::Edit1, Control::Edit4, Control::Edit7,
+                                                  Control::Edit8};
+inline constexpr Control EigenFiniteHReads[] = {Control::Edit1, Control::Edit2, Control::Edit4,
+                                                Control::Edit7, Control::Edit8};
 inline constexpr Control AboutT[] = {Control::Edit7};
 inline constexpr Control AboutTH[] = {Control::Edit7, Control::Edit2};
 inline constexpr Control AboutXT[] = {Control::Edit6, Control::Edit7};
@@ -147,6 +162,18 @@ inline constexpr ViewRow Views[ViewCount] = {
     {View::ComputeFiniteH, Shape::Point, true, ListOf(detail::ComputeFiniteHReads),
      true, 0, false,
      nullptr, nullptr, {}, true, nullptr},
+    {View::EigenInfiniteH, Shape::Terms, false, ListOf(detail::EigenInfiniteHReads),
+     false, 0, false,
+     texts::series::KindEigenInfiniteH, nullptr, {}, true, nullptr},
+    {View::EigenFiniteH, Shape::Terms, true, ListOf(detail::EigenFiniteHReads),
+     false, 0, false,
+     texts::series::KindEigenFiniteH, nullptr, {}, true, nullptr},
+    {View::ConvergenceInfiniteH, Shape::Terms, false, ListOf(detail::ComputeInfiniteHReads),
+     true, 0, false,
+     texts::series::KindConvergenceInfiniteH, nullptr, {}, true, nullptr},
+    {View::ConvergenceFiniteH, Shape::Terms, true, ListOf(detail::ComputeFiniteHReads),
+     true, 0, false,
+     texts::series::KindConvergenceFiniteH, nullptr, {}, true, nullptr},
 };
 // clang-format on
 
@@ -175,5 +202,32 @@ inline int LastPoint(View view) { return RowOf(view).lastPoint; }
 inline View ComputeView(bool finiteH) {
   return finiteH ? View::ComputeFiniteH : View::ComputeInfiniteH;
 }
+
+// The tables of the series term by term in a mode.
+inline View EigenView(bool finiteH) { return finiteH ? View::EigenFiniteH : View::EigenInfiniteH; }
+inline View ConvergenceView(bool finiteH) {
+  return finiteH ? View::ConvergenceFiniteH : View::ConvergenceInfiniteH;
+}
+
+namespace detail {
+constexpr Control ProfileInfiniteHReadsN[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                              Control::Edit5, Control::Edit7, Control::Edit8};
+constexpr Control HistoryInfiniteHReadsN[] = {Control::Edit1, Control::Edit3, Control::Edit4,
+                                              Control::Edit5, Control::Edit6, Control::Edit7,
+                                              Control::Edit8};
+constexpr Control ProfileFiniteHReadsN[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                            Control::Edit4, Control::Edit5, Control::Edit7,
+                                            Control::Edit8};
+constexpr Control HistoryFiniteHReadsN[] = {Control::Edit1, Control::Edit2, Control::Edit3,
+                                            Control::Edit4, Control::Edit5, Control::Edit6,
+                                            Control::Edit7, Control::Edit8};
+constexpr FieldList PlotReadsWithN[] = {ListOf(ProfileInfiniteHReadsN),
+                                        ListOf(HistoryInfiniteHReadsN),
+                                        ListOf(ProfileFiniteHReadsN), ListOf(HistoryFiniteHReadsN)};
+}  // namespace detail
+
+// The fields a plot reads when it sums N terms of Edit8 (the window's
+// "Членов ряда: N из поля"): its own, then N, last as in the Compute.
+inline FieldList ReadsWithTerms(View plot) { return detail::PlotReadsWithN[Index(plot)]; }
 
 }  // namespace fields

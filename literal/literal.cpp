@@ -96,6 +96,34 @@ Sums AddTerms(Sums sums, bool finiteH, double L, double h, double x, double t, d
   return sums;
 }
 
+std::vector<TermRow> TermRows(bool finiteH, double L, double h, double x, double t, double b,
+                              double D, double A0, const std::vector<std::int64_t>& rows) {
+  std::vector<TermRow> found;
+  Sums sums = StartValues(t, b, A0);
+  std::size_t next = 0;
+  for (std::int64_t K = 1; next < rows.size(); ++K) {
+    const auto k = static_cast<std::int32_t>(K);
+    const double W = finiteH ? FindEigenvalue(k, L, h, 1e-17L) : EigenvalueInfiniteH(k, L);
+    const double a = CoefficientGeneral(W, L);
+    const Terms term = SeriesTerm(W, a, x, t, b, D, A0);
+    sums.n = Store(ext(sums.n) + term.v);
+    sums.dndx = Store(ext(sums.dndx) + term.dvdx);
+    sums.dndt = Store(ext(sums.dndt) + term.dvdt);
+    sums.d2ndx2 = Store(ext(sums.d2ndx2) + term.d2vdx2);
+    if (rows[next] == K) {
+      found.push_back({K, term, sums});
+      ++next;
+    }
+  }
+  return found;
+}
+
+EigenRow EigenRowAt(bool finiteH, std::int32_t K, double L, double h, double D, double t) {
+  const double W = finiteH ? FindEigenvalue(K, L, h, 1e-17L) : EigenvalueInfiniteH(K, L);
+  const double a = CoefficientGeneral(W, L);
+  return {W, Store(ext(W) * L), a, Store(fpu::Exp(((-ext(D) * W) * W) * t))};
+}
+
 Sums SumAtPoint(bool finiteH, double L, double h, double x, double t, double b, double D, double A0,
                 std::int32_t N) {
   return AddTerms(StartValues(t, b, A0), finiteH, L, h, x, t, b, D, A0, 1, N);

@@ -8,6 +8,7 @@
 // processor makers, so no bits are written down).
 
 #include <cstdint>
+#include <vector>
 
 namespace literal {
 
@@ -37,5 +38,23 @@ Sums AddTerms(Sums sums, bool finiteH, double L, double h, double x, double t, d
               double A0, std::int64_t first, std::int32_t N);
 Sums SumAtPoint(bool finiteH, double L, double h, double x, double t, double b, double D, double A0,
                 std::int32_t N);
+
+// Term K of the Compute's sum and the sums once it is added, for each K of
+// `rows` (ascending, from 1), the terms summed one after the other from
+// the start values; throws the first error.
+struct TermRow {
+  std::int64_t K;
+  Terms term;
+  Sums sums;
+};
+std::vector<TermRow> TermRows(bool finiteH, double L, double h, double x, double t, double b,
+                              double D, double A0, const std::vector<std::int64_t>& rows);
+
+// Row K of the eigenvalue table: the Compute's eigenpair, W·L and
+// exp(-D·W·W·t), each stored.
+struct EigenRow {
+  double W, beta, a, decay;
+};
+EigenRow EigenRowAt(bool finiteH, std::int32_t K, double L, double h, double D, double t);
 
 }  // namespace literal

@@ -1,7 +1,11 @@
 #include "literal/literal_compute.h"
 
+#include <cmath>
+#include <vector>
+
 #include "literal/literal.h"
 #include "platform/numerics/fpu.h"
+#include "texts/substitute.h"
 #include "texts/texts.h"
 
 namespace literal {
@@ -58,9 +62,24 @@ ComputeResult Compute(const FieldTexts& fields, bool finiteH, const NumberTexts&
       if (x == L)
         label11 += texts::CR + std::string(tx::BoundaryFiniteH) + F((boundary() - s.n) * h);
     }
+    // How far n is from converged: the last term, and n after N/2 terms.
+    std::string note10 = tx::AboutNoTerms;
+    if (N >= 1) {
+      const std::vector<TermRow> rows =
+          TermRows(finiteH, L, h, x, t, b, D, A0,
+                   N / 2 >= 1 ? std::vector<std::int64_t>{N / 2, N} : std::vector<std::int64_t>{N});
+      const double half = N / 2 >= 1 ? rows.front().sums.n : start.n;
+      note10 = texts::Substitute(tx::AboutConvergence,
+                                 {number_text::FormatInteger(N), F(std::fabs(rows.back().term.v)),
+                                  number_text::FormatInteger(N / 2), F(ext(s.n) - half)});
+    }
+    const char* note11 = tx::AboutCheckInside;
+    if (x == L) note11 = finiteH ? tx::AboutCheckBoundaryFiniteH : tx::AboutCheckBoundaryInfiniteH;
     fpu::RaisePending();
     result.label10 = label10;
     result.label11 = label11;
+    result.note10 = note10;
+    result.note11 = note11;
   } catch (const number_text::ConvertError& e) {
     result.error = ComputeResult::Error::Conversion;
     result.message = e.what();

@@ -32,6 +32,7 @@ struct ComputeResult {
   int field = -1;                // the index of the field whose reading failed, if one did
   std::string edit6;             // Edit6 as the command leaves it: L's text once x was limited
   std::string label10, label11;  // the results; empty after an error
+  std::string note10, note11;    // what the labels say of their results (their tooltips)
 };
 
 ComputeResult Compute(const FieldTexts& fields, bool finiteH, const NumberTexts& numbers = {});

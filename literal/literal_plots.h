@@ -43,17 +43,21 @@ struct PlotValue {
   double n;
 };
 
+// A point sums K = 1 ... terms: the specified 1000, or as a window is asked
+// to (N of the field, the first few of a partial sum).
+inline constexpr int PlotTerms = 1000;
+
 // The sample value and the concentration of point i, up to the store of
 // n_i; throws the first error.
-PlotValue PlotValueAt(Plot plot, const PlotInputs& in, int i);
+PlotValue PlotValueAt(Plot plot, const PlotInputs& in, int i, int terms = PlotTerms);
 
 // The concentration at abscissa u (x of a profile, t of a history), summed
 // as a point is; throws the first error.
-double PlotValueAtAbscissa(Plot plot, const PlotInputs& in, double u);
+double PlotValueAtAbscissa(Plot plot, const PlotInputs& in, double u, int terms = PlotTerms);
 
 // Point i with its pixel; throws the error that stops the paint there, the
 // points before it having succeeded.
-PlotPoint PlotPointAt(Plot plot, const PlotInputs& in, int i);
+PlotPoint PlotPointAt(Plot plot, const PlotInputs& in, int i, int terms = PlotTerms);
 
 struct PlotCurve {
   std::vector<PlotPoint> points;     // every point drawn
@@ -61,6 +65,6 @@ struct PlotCurve {
 };
 
 // The whole curve, up to the first error.
-PlotCurve PlotCurveOf(Plot plot, const PlotInputs& in);
+PlotCurve PlotCurveOf(Plot plot, const PlotInputs& in, int terms = PlotTerms);
 
 }  // namespace literal

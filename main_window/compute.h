@@ -2,6 +2,10 @@
 
 // The Compute command: field texts in, result texts out.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "fields/field_set.h"
 #include "main_window/term_sum.h"
 #include "platform/parallel/parallel.h"
@@ -17,5 +21,12 @@ namespace main_window {
 // Compute to the next.
 void EvaluateInfiniteH(fields::FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
 void EvaluateFiniteH(fields::FieldSet& form, parallel::JobRunner& runner, EigenpairCache& cache);
+
+// How far the sum is from converged, as Label10's note says it: the terms
+// whose marks it needs (N/2 and N), and the note from them, `start` the
+// sums before any term.
+std::vector<std::int64_t> ConvergenceMarks(std::int32_t N);
+std::string ConvergenceNote(std::int32_t N, const engine::PointResult& start,
+                            const std::vector<TermMark>& marks);
 
 }  // namespace main_window

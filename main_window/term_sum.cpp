@@ -41,7 +41,8 @@ void EigenpairCache::Prepare(bool finiteH, double L, double h, std::int32_t N) {
 }
 
 bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, parallel::JobRunner& runner,
-              EigenpairCache& cache) {
+              EigenpairCache& cache, const std::vector<std::int64_t>& markAt,
+              std::vector<TermMark>* marks) {
   constexpr std::int64_t first = 1;
   const std::int64_t last = std::int64_t{point.N} + 1;
   if (first >= last) return true;
@@ -74,12 +75,30 @@ bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, parallel::Job
     ~KeepPairs() { cache.SetKnown(std::max(cache.Known(), std::min(added, cache.Slots()))); }
   } keep{cache, added};
 
+  // The next of `markAt` the sum has yet to pass.
+  std::size_t nextMark = 0;
+  struct Block {
+    engine::PointResult sums;
+    std::vector<TermMark> marks;
+  };
   const auto combine = [&](const parallel::Results<engine::TermValues>& terms) {
-    sums = parallel::Replayed([&](auto store) {
-      engine::PointResult s = sums;
-      for (const engine::TermValues& t : terms) engine::AddTerm<decltype(store)>(s, t);
-      return s;
+    Block block = parallel::Replayed([&](auto store) {
+      Block b{sums, {}};
+      std::size_t next = nextMark;
+      std::int64_t K = terms.First();
+      for (const engine::TermValues& t : terms) {
+        engine::AddTerm<decltype(store)>(b.sums, t);
+        if (next < markAt.size() && markAt[next] == K) {
+          b.marks.push_back({K, t, b.sums});
+          ++next;
+        }
+        ++K;
+      }
+      return b;
     });
+    sums = block.sums;
+    nextMark += block.marks.size();
+    if (marks) marks->insert(marks->end(), block.marks.begin(), block.marks.end());
     added = terms.First() + static_cast<std::int64_t>(terms.size()) - 1;
   };
   parallel::JobState state(last - first);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/eigenpairs.h"
 #include "engine/series.h"
@@ -53,10 +54,21 @@ class EigenpairCache {
   std::int64_t known_ = 0;
 };
 
+// Term K's values and the sums once it is added: what a caller asked to
+// see of the sum on its way (how far it is from converged).
+struct TermMark {
+  std::int64_t K;
+  engine::TermValues term;
+  engine::PointResult sums;
+};
+
 // Adds terms K = 1 ... N of the point to `sums`, watched by `runner`.
 // Returns false when cancelled, the sums then partly added. Throws the error
-// the term-by-term loop meets first.
+// the term-by-term loop meets first. For each K of `markAt` (ascending,
+// from 1) that the sum passes, its mark is added to `marks`: taken in the
+// combine, which sees the terms in order, so that it costs no second sum.
 bool SumTerms(const SeriesPoint& point, engine::PointResult& sums, parallel::JobRunner& runner,
-              EigenpairCache& cache);
+              EigenpairCache& cache, const std::vector<std::int64_t>& markAt = {},
+              std::vector<TermMark>* marks = nullptr);
 
 }  // namespace main_window

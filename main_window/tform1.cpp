@@ -205,6 +205,11 @@ void TForm1::SetText(Control control, const std::string& text) {
 
 bool TForm1::FiniteH() const { return Edit2->isEnabled(); }
 
+void TForm1::SetNote(Control control, const std::string& note) {
+  if (fields::RowOf(control).result)
+    results_[fields::Index(control) - edits_.size()]->SetNote(QString::fromStdString(note));
+}
+
 void TForm1::FormActivate() {
   // Only the activation at start-up: coming back from a plot window must keep
   // the N the user typed and the texts of the mode that Compute uses.
@@ -228,8 +233,7 @@ void TForm1::Button4Click() {
   Label1->SetCaption(QString::fromUtf8(tx::StatementFiniteH));
   Edit8->setText(StartCaption(Control::Edit8, true));
   Label2->SetCaption(QString::fromUtf8(tx::SchemeFiniteH));
-  Label10->SetCaption(QString());
-  Label11->SetCaption(QString());
+  ClearResults();
 }
 
 void TForm1::Button5Click() {
@@ -238,8 +242,7 @@ void TForm1::Button5Click() {
   Label1->SetCaption(QString::fromUtf8(tx::StatementInfiniteH));
   Edit8->setText(StartCaption(Control::Edit8, false));
   Label2->SetCaption(QString::fromUtf8(tx::SchemeInfiniteH));
-  Label10->SetCaption(QString());
-  Label11->SetCaption(QString());
+  ClearResults();
 }
 
 bool TForm1::NumberFieldKey(const Edit& field, QChar& key) {
@@ -311,9 +314,12 @@ void TForm1::Compute() {
   }
 }
 
+// What the labels said about their results goes with them.
 void TForm1::ClearResults() {
-  Label10->SetCaption(QString());
-  Label11->SetCaption(QString());
+  for (toolkit::Label* result : results_) {
+    result->SetCaption(QString());
+    result->SetNote(QString());
+  }
 }
 
 }  // namespace main_window

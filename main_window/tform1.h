@@ -31,6 +31,7 @@ class TForm1 : public toolkit::Form, public fields::FieldSet {
   std::string Text(fields::Control control) const override;
   void SetText(fields::Control control, const std::string& text) override;
   bool FiniteH() const override;
+  void SetNote(fields::Control control, const std::string& note) override;
 
   toolkit::Label* Label1;
   toolkit::Label* Label2;

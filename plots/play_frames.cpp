@@ -15,13 +15,15 @@ PaintOutcome PlayFrames::Paint(const PlotPlay& play, double value, const StillPi
   drawn_ = false;
   const fields::Inputs in = play.FrameInputs(value);
   curve_ = PlottedCurve{kind_, true, in, {}};
+  curve_.terms = play.Terms();
+  curve_.termsFromField = still.Curve().termsFromField;
   PaintOutcome outcome;
   outcome.drawn = true;
   fpu::ClearFloatErrors();
   try {
     canvas::Canvas canvas(image_, font_);
-    still.DrawFrame(canvas, VariantOf(kind_));
-    outcome.description = DrawCurve(kind_, in, canvas, curve_.points, &play.Cache());
+    still.DrawFrame(canvas, VariantOf(kind_), in.t);
+    outcome.description = DrawCurve(kind_, in, canvas, curve_.points, &play.Cache(), play.Terms());
     // A description that does not name the played field (Form5's, x) has
     // the frame's value added.
     if (!fields::RowOf(kind_).describesPlayed) {

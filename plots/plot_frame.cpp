@@ -1,5 +1,6 @@
 #include "plots/plot_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -28,9 +29,29 @@ int GridOffset(int i, int extent) {
 
 std::string TickText(int i) { return tx::TickPrefix + number_text::FormatInteger(i); }
 
+// Where the label of a history's tick i (1 … 10) starts: a label wider
+// than the profile's there moves left by half its extra width, so that it
+// stays centred where the profile's stands; the last one ends before the
+// axis name, whose box reaches down into the labels' row.
+int TimeTickLeft(canvas::Canvas& canvas, int i, const std::string& label) {
+  const int d = GridOffset(i, FrameWidth);
+  const bool last = i == GridLines;
+  const std::string fixed = last ? std::string(tx::TickOne) : TickText(i);
+  const int width = canvas.TextWidth(label);
+  const int centred =
+      X0 + d + (last ? TickXOneDx : TickXDx) - (width - canvas.TextWidth(fixed)) / 2;
+  return last ? std::min(centred, AxisNameLeft - width) : centred;
+}
+
 }  // namespace
 
-void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant) {
+std::string TimeTickText(int k, double tEnd) {
+  std::string text = number_text::FormatReal(fpu::ext(k) * tEnd / GridLines);
+  std::replace(text.begin(), text.end(), number_text::DecimalSeparator(), ',');
+  return text;
+}
+
+void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant, double tEnd) {
   const bool profile = variant == FrameVariant::Profile;
   canvas.SetPenStyle(canvas::PenStyle::psDot);
   canvas.SetPenColor(colors::clRed);
@@ -43,10 +64,14 @@ void DrawPlotFrame(canvas::Canvas& canvas, FrameVariant variant) {
     const int d = GridOffset(i, FrameWidth);
     canvas.MoveTo(X0 + d, Y0);
     canvas.LineTo(X0 + d, Y0 - FrameHeight);
-    if (i < GridLines)
+    if (!profile) {
+      const std::string label = TimeTickText(i, tEnd);
+      canvas.TextOut(TimeTickLeft(canvas, i, label), Y0 + TickXDy, label);
+    } else if (i < GridLines) {
       canvas.TextOut(X0 + d + TickXDx, Y0 + TickXDy, TickText(i));
-    else
+    } else {
       canvas.TextOut(X0 + d + TickXOneDx, Y0 + TickXDy, tx::TickOne);
+    }
   }
   for (int i = 1; i <= GridLines; ++i) {
     const int d = GridOffset(i, FrameHeight);

@@ -94,7 +94,21 @@ Legend PlaceLegend(std::vector<LegendLine> lines, const PixelSet& curves, const 
 
 std::string FormatShown(long double value) { return number_text::FormatReal(value); }
 
+// The pixels of `curve` in `colour` where the live curve has none, noted in `all`.
+void DrawBeside(QImage& image, const PlottedCurve& curve, QRgb colour, const PixelSet& live,
+                PixelSet& all) {
+  for (const PlottedPoint& p : curve.points) {
+    if (!live.Inside(p.px, p.py) || live.Has(p.px, p.py)) continue;
+    image.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), colour);
+    all.Add(p.px, p.py);
+  }
+}
+
 }  // namespace
+
+QString PartialLabel(const PlottedCurve& curve) {
+  return QString::fromUtf8(tx::LegendPartial).arg(curve.terms);
+}
 
 QRgb KeptCurveColour(std::size_t first, std::size_t k) {
   return KeptCurveColours[(first + k) % MaxKeptCurves];
@@ -152,21 +166,17 @@ void PaintLegend(QPainter& painter, const Legend& legend, const QFont& font) {
 }
 
 Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
-                const std::vector<PlottedCurve>& kept, const QFont& font, std::size_t firstColour) {
+                const std::vector<PlottedCurve>& kept, const QFont& font, std::size_t firstColour,
+                const PlottedCurve* partial) {
   Picture picture{live.copy(), {}};
-  if (kept.empty()) return picture;
+  if (kept.empty() && !partial) return picture;
 
   PixelSet livePixels(live.width(), live.height());
   for (const PlottedPoint& p : liveCurve.points) livePixels.Add(p.px, p.py);
   PixelSet allPixels = livePixels;
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    const QRgb colour = KeptCurveColour(firstColour, k);
-    for (const PlottedPoint& p : kept[k].points) {
-      if (!livePixels.Inside(p.px, p.py) || livePixels.Has(p.px, p.py)) continue;
-      picture.image.setPixel(static_cast<int>(p.px), static_cast<int>(p.py), colour);
-      allPixels.Add(p.px, p.py);
-    }
-  }
+  if (partial) DrawBeside(picture.image, *partial, PartialSumColour, livePixels, allPixels);
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    DrawBeside(picture.image, kept[k], KeptCurveColour(firstColour, k), livePixels, allPixels);
 
   std::vector<const PlottedCurve*> curves;
   if (liveCurve.read) curves.push_back(&liveCurve);
@@ -179,6 +189,7 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
         {colors::clBlack, QString::fromUtf8(tx::LegendLive) +
                               (label.empty() ? QString() : ": " + QString::fromStdString(label))});
   }
+  if (partial) lines.push_back({PartialSumColour, PartialLabel(*partial)});
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const std::string label = CurveLabel(kept[k], differing, FormatShown);
     lines.push_back({KeptCurveColour(firstColour, k),
@@ -210,7 +221,7 @@ void DrawExactPoint(QImage& image, const PlottedCurve& curve, const PlottedPoint
 
 QImage ComposeAtRatio(View kind, const QFont& font, bool framed, const PlottedCurve& live,
                       const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio,
-                      std::size_t firstColour) {
+                      std::size_t firstColour, const PlottedCurve* partial) {
   QImage image(static_cast<int>(std::ceil(ClientWidthOf * ratio)),
                static_cast<int>(std::ceil(ClientHeightOf * ratio)), QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
@@ -218,11 +229,14 @@ QImage ComposeAtRatio(View kind, const QFont& font, bool framed, const PlottedCu
   fpu::ClearFloatErrors();
   if (framed) {
     canvas::Canvas canvas(image, font);
-    DrawPlotFrame(canvas, VariantOf(kind));
+    DrawPlotFrame(canvas, VariantOf(kind), live.inputs.t);
   }
   for (std::size_t k = 0; k < kept.size(); ++k)
     for (const PlottedPoint& p : kept[k].points)
       DrawExactPoint(image, kept[k], p, KeptCurveColour(firstColour, k));
+  if (partial)
+    for (const PlottedPoint& p : partial->points)
+      DrawExactPoint(image, *partial, p, PartialSumColour);
   for (const PlottedPoint& p : live.points) DrawExactPoint(image, live, p, colors::clBlack);
   QPainter painter(&image);
   PaintLegend(painter, legend, font);

@@ -22,13 +22,14 @@
 namespace plots {
 
 // At most this many kept curves, each in the colour of its place; the live
-// curve is black.
+// curve is black, the partial sum of its first terms purple.
 inline constexpr std::size_t MaxKeptCurves = 8;
 inline constexpr QRgb KeptCurveColours[MaxKeptCurves] = {
     colors::OkabeItoOrange,      colors::OkabeItoSkyBlue,
     colors::OkabeItoBluishGreen, colors::OkabeItoBlue,
     colors::OkabeItoVermillion,  colors::OkabeItoReddishPurple,
     colors::OkabeItoYellow,      colors::Grey};
+inline constexpr QRgb PartialSumColour = colors::clPurple;
 
 // The colour of kept curve `k` when the first kept one has the colour of
 // place `first`: a curve keeps its colour while older ones give way.
@@ -66,12 +67,17 @@ struct Picture {
 };
 
 // The picture: `live`, the image of the last paint with its curve
-// `liveCurve`, then every kept curve's pixels where the live curve has
-// none, each in KeptCurveColour(firstColour, k), then the legend, written
-// with `font` (the live curve has a line of it when its fields were read).
+// `liveCurve`, then the pixels of `partial` (the partial sum of its first
+// terms, if any) and of every kept curve where the live curve has none,
+// in PartialSumColour and in KeptCurveColour(firstColour, k), then the
+// legend, written with `font` (the live curve has a line of it when its
+// fields were read). With neither, the picture is `live` itself.
 Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
                 const std::vector<PlottedCurve>& kept, const QFont& font,
-                std::size_t firstColour = 0);
+                std::size_t firstColour = 0, const PlottedCurve* partial = nullptr);
+
+// The legend's line of the partial sum of `curve`'s terms.
+QString PartialLabel(const PlottedCurve& curve);
 
 // The same picture drawn at `ratio` device pixels to a pixel, for a screen
 // of that ratio: the frame (when the paint drew it) and the legend at that
@@ -80,7 +86,7 @@ Picture Compose(const QImage& live, const PlottedCurve& liveCurve,
 // Compose's picture instead.
 QImage ComposeAtRatio(View kind, const QFont& font, bool framed, const PlottedCurve& live,
                       const std::vector<PlottedCurve>& kept, const Legend& legend, qreal ratio,
-                      std::size_t firstColour = 0);
+                      std::size_t firstColour = 0, const PlottedCurve* partial = nullptr);
 
 // Draws a legend on `painter`, in the picture's pixels.
 void PaintLegend(QPainter& painter, const Legend& legend, const QFont& font);

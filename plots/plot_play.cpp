@@ -20,10 +20,12 @@ int NextFrameDelayMs(double startedMs, double nowMs, double intervalMs) {
   return due > nowMs ? static_cast<int>(std::ceil(due - nowMs)) : 0;
 }
 
-PlotPlay::PlotPlay(View kind, const fields::Inputs& in)
+PlotPlay::PlotPlay(View kind, const fields::Inputs& in, std::int32_t terms)
     : kind_(kind),
       in_(in),
-      cache_(IsProfile(kind) ? ProfileCache(CurveOf(kind, in)) : HistoryCache(CurveOf(kind, in))) {}
+      terms_(terms),
+      cache_(IsProfile(kind) ? ProfileCache(CurveOf(kind, in, terms))
+                             : HistoryCache(CurveOf(kind, in, terms))) {}
 
 double PlotPlay::Target() const { return fields::ValueOf(in_, fields::ShapeOf(kind_).played); }
 

@@ -27,8 +27,9 @@ class PlotPlay {
   // How long a play takes, from 0 to the field's value.
   static constexpr int DurationMs = 4000;
 
-  // `in`: the fields as the still paint of `kind` read them.
-  PlotPlay(View kind, const fields::Inputs& in);
+  // `in`: the fields as the still paint of `kind` read them; `terms` the
+  // terms its points summed.
+  PlotPlay(View kind, const fields::Inputs& in, std::int32_t terms = TermsPerPoint);
 
   View Kind() const { return kind_; }
   // The value the play ends at: the still paint's t or x.
@@ -38,10 +39,12 @@ class PlotPlay {
   // The inputs of the frame at `value`.
   fields::Inputs FrameInputs(double value) const;
   const CurveCache& Cache() const { return cache_; }
+  std::int32_t Terms() const { return terms_; }
 
  private:
   View kind_;
   fields::Inputs in_;
+  std::int32_t terms_;
   CurveCache cache_;
 };
 

@@ -1,5 +1,7 @@
 #include "plots/plot_series.h"
 
+#include <algorithm>
+
 #include "platform/parallel/parallel.h"
 
 namespace plots {
@@ -10,8 +12,10 @@ using fpu::Checked;
 // About how long forming a term takes on one core (an eigenvalue search
 // with its tolerance and the bounds, or a closed form).
 double TermMicroseconds(const Curve& c) { return c.finiteH ? 1.0 : 0.1; }
-// About how long a point's 1000 terms take on one core.
-double PointMicroseconds(bool profile) { return profile ? 45 : 12; }
+// About how long a point's terms take on one core: 45 or 12 µs for 1000.
+double PointMicroseconds(const Curve& c, bool profile) {
+  return (profile ? 45 : 12) * (static_cast<double>(std::max(c.terms, 1)) / TermsPerPoint);
+}
 
 // A term of the table, and its value at the first point.
 template <class Term>
@@ -26,7 +30,8 @@ struct TableEntry {
 template <class Term, class Make, class Value>
 std::vector<Term> FormTable(const Curve& c, double& s, const Make& make, const Value& value) {
   std::vector<Term> table;
-  table.reserve(TermsPerPoint);
+  if (c.terms < 1) return table;
+  table.reserve(static_cast<std::size_t>(c.terms));
   const auto entry = [&c, &make, &value](auto store, std::int64_t K) {
     const Term term = make(store, c, static_cast<std::int32_t>(K));
     return TableEntry<Term>{term, value(store, term, static_cast<std::int32_t>(K))};
@@ -39,8 +44,8 @@ std::vector<Term> FormTable(const Curve& c, double& s, const Make& make, const V
     });
     for (const TableEntry<Term>& e : entries) table.push_back(e.term);
   };
-  parallel::InOrder(1, std::int64_t{TermsPerPoint} + 1,
-                    parallel::PieceSize(TermsPerPoint, TermMicroseconds(c)), entry, combine);
+  parallel::InOrder(1, std::int64_t{c.terms} + 1, parallel::PieceSize(c.terms, TermMicroseconds(c)),
+                    entry, combine);
   return table;
 }
 
@@ -52,7 +57,7 @@ void LaterPoints(const Curve& c, bool profile, const Point& point, const UsePoin
   };
   const std::int64_t count = c.lastPoint;
   parallel::InOrder(
-      1, count + 1, parallel::PieceSize(count, PointMicroseconds(profile)),
+      1, count + 1, parallel::PieceSize(count, PointMicroseconds(c, profile)),
       [&point](auto store, std::int64_t i) { return point(store, static_cast<int>(i)); }, combine);
 }
 
@@ -141,7 +146,7 @@ std::vector<engine::Eigenpair> Pairs(const Curve& c) {
   std::vector<engine::Eigenpair> pairs;
   bool clean = true;
   parallel::InOrder(
-      1, std::int64_t{TermsPerPoint} + 1, parallel::PieceSize(TermsPerPoint, TermMicroseconds(c)),
+      1, std::int64_t{c.terms} + 1, parallel::PieceSize(c.terms, TermMicroseconds(c)),
       [&c](auto, std::int64_t K) {
         Formed formed{{0, 0}, false};
         // A search expects no flag up when it starts: each is read at once.
@@ -164,19 +169,20 @@ std::vector<engine::Eigenpair> Pairs(const Curve& c) {
   return pairs;
 }
 
-// `row(i, out)` writes the TermsPerPoint values of point i into `out` and
+// `row(i, out)` writes the c.terms values of point i into `out` and
 // says whether they raised no error flag; for every point, in pieces.
 template <class Row>
 void FillRows(const Curve& c, double pointMicroseconds, std::vector<fpu::ext>& values,
               std::vector<bool>& clean, const Row& row) {
   const std::int64_t points = std::int64_t{c.lastPoint} + 1;
-  values.resize(static_cast<std::size_t>(points) * TermsPerPoint);
+  const auto terms = static_cast<std::size_t>(c.terms);
+  values.resize(static_cast<std::size_t>(points) * terms);
   clean.assign(static_cast<std::size_t>(points), false);
   fpu::ext* const out = values.data();
   parallel::InOrder(
       0, points, parallel::PieceSize(points, pointMicroseconds),
-      [&row, out](auto, std::int64_t i) {
-        const bool ok = row(static_cast<int>(i), out + CacheIndex(static_cast<int>(i), 0));
+      [&row, out, terms](auto, std::int64_t i) {
+        const bool ok = row(static_cast<int>(i), out + CacheIndex(static_cast<int>(i), 0, terms));
         fpu::ClearFloatErrors();
         return ok;
       },
@@ -190,12 +196,13 @@ void FillRows(const Curve& c, double pointMicroseconds, std::vector<fpu::ext>& v
 
 CurveCache ProfileCache(const Curve& c) {
   CurveCache cache;
+  if (!Cacheable(c)) return cache;
   cache.pairs = Pairs(c);
   if (cache.pairs.empty()) return cache;
   std::vector<bool> clean;
-  FillRows(c, PointMicroseconds(true), cache.cosines, clean, [&](int i, fpu::ext* row) {
+  FillRows(c, PointMicroseconds(c, true), cache.cosines, clean, [&](int i, fpu::ext* row) {
     const double x = Sample<fpu::Unchecked>(i, c.L, c.lastPoint);
-    for (std::size_t k = 0; k < TermsPerPoint; ++k)
+    for (std::size_t k = 0; k < cache.pairs.size(); ++k)
       row[k] = engine::CosineFactor(cache.pairs[k].W, x);
     return fpu::PendingErrorsAfter(x) == 0;
   });
@@ -207,20 +214,21 @@ CurveCache ProfileCache(const Curve& c) {
 
 CurveCache HistoryCache(const Curve& c) {
   CurveCache cache;
+  if (!Cacheable(c)) return cache;
   cache.pairs = Pairs(c);
   if (cache.pairs.empty()) return cache;
-  FillRows(
-      c, PointMicroseconds(false), cache.brackets, cache.bracketsClean, [&](int i, fpu::ext* row) {
-        const double t = Sample<fpu::Unchecked>(i, c.t, c.lastPoint);
-        const engine::DecayAtTime decay = engine::DecayAt(t, c.b);
-        for (std::size_t k = 0; k < TermsPerPoint; ++k) {
-          const engine::Eigenpair& pair = cache.pairs[k];
-          row[k] = engine::HistoryBracket(engine::EigenRate(pair.W, c.D),
-                                          engine::TermAmplitude(pair.W, pair.a, c.b, c.D, c.A0), t,
-                                          decay);
-        }
-        return fpu::PendingErrorsAfter(row[TermsPerPoint - 1]) == 0;
-      });
+  FillRows(c, PointMicroseconds(c, false), cache.brackets, cache.bracketsClean,
+           [&](int i, fpu::ext* row) {
+             const double t = Sample<fpu::Unchecked>(i, c.t, c.lastPoint);
+             const engine::DecayAtTime decay = engine::DecayAt(t, c.b);
+             for (std::size_t k = 0; k < cache.pairs.size(); ++k) {
+               const engine::Eigenpair& pair = cache.pairs[k];
+               row[k] = engine::HistoryBracket(
+                   engine::EigenRate(pair.W, c.D),
+                   engine::TermAmplitude(pair.W, pair.a, c.b, c.D, c.A0), t, decay);
+             }
+             return fpu::PendingErrorsAfter(row[cache.pairs.size() - 1]) == 0;
+           });
   return cache;
 }
 

@@ -34,6 +34,9 @@ struct Curve {
   double t;  // a profile's time, a history's end time
   // Form4's sum starts from A0·exp(-b·t), Form2's adds it at the end.
   bool fromBoundary;
+  // The terms each point sums, K = 1 ... terms: the specified 1000, N of
+  // Edit8 when the window is asked to, or the first few of a partial sum.
+  std::int32_t terms = TermsPerPoint;
 };
 
 // A point of a curve: its abscissa (x_i or t_i) and the concentration there.
@@ -54,8 +57,8 @@ using engine::ProfileTerm;
 // What a play of a window keeps from one frame to the next, the fields
 // other than the one it runs the same: the eigenpairs, and a profile's
 // cosines of W·x_i or a history's brackets at t_i, term K of point i at
-// [i·TermsPerPoint + K - 1]. It changes when a frame computes them, never
-// what it computes or which error it meets where.
+// [i·terms + K - 1]. It changes when a frame computes them, never what it
+// computes or which error it meets where.
 struct CurveCache {
   std::vector<engine::Eigenpair> pairs;  // empty: each frame computes them
   std::vector<fpu::ext> cosines;         // a profile's; empty: each point computes them
@@ -70,9 +73,13 @@ struct CurveCache {
 CurveCache ProfileCache(const Curve& c);
 CurveCache HistoryCache(const Curve& c);
 
-inline std::size_t CacheIndex(int i, std::size_t k) {
-  return static_cast<std::size_t>(i) * TermsPerPoint + k;
+inline std::size_t CacheIndex(int i, std::size_t k, std::size_t terms) {
+  return static_cast<std::size_t>(i) * terms + k;
 }
+
+// A play keeps its terms for every point only up to the specified size: a
+// window asked to sum many more terms computes each frame as a still paint.
+inline bool Cacheable(const Curve& c) { return c.terms >= 1 && c.terms <= TermsPerPoint; }
 
 // The eigenpair of term K, from the cache or as S stores it.
 template <class S>
@@ -92,13 +99,13 @@ HistoryTerm HistoryTermOf(const Curve& c, std::int32_t K, const CurveCache* cach
   return engine::HistoryTermAt(PairOf<S>(c, K, cache), c.x, c.b, c.D, c.A0);
 }
 
-// s + V_1 + ... + V_1000 at point i, at x, V and each addition stored as S
+// s + V_1 + ... + V_terms at point i, at x, V and each addition stored as S
 // stores; the cosines from the cache where it has them.
 template <class S>
 double AddProfileTerms(const std::vector<ProfileTerm>& terms, double s, int i, double x,
                        const CurveCache* cache) {
   const fpu::ext* cosines =
-      cache && !cache->cosines.empty() ? &cache->cosines[CacheIndex(i, 0)] : nullptr;
+      cache && !cache->cosines.empty() ? &cache->cosines[CacheIndex(i, 0, terms.size())] : nullptr;
   for (std::size_t k = 0; k < terms.size(); ++k) {
     const double V = cosines ? engine::TermValue<S>(cosines[k], terms[k].bracket)
                              : engine::ProfileValue<S>(terms[k], x);
@@ -113,7 +120,7 @@ double AddHistoryTerms(const std::vector<HistoryTerm>& terms, double s, int i, d
                        const engine::DecayAtTime& decay, const CurveCache* cache) {
   const bool cached =
       cache && !cache->brackets.empty() && cache->bracketsClean[static_cast<std::size_t>(i)];
-  const fpu::ext* brackets = cached ? &cache->brackets[CacheIndex(i, 0)] : nullptr;
+  const fpu::ext* brackets = cached ? &cache->brackets[CacheIndex(i, 0, terms.size())] : nullptr;
   for (std::size_t k = 0; k < terms.size(); ++k) {
     const double V = brackets ? engine::TermValue<S>(terms[k].cosWx, brackets[k])
                               : engine::HistoryValue<S>(terms[k], t, decay);

@@ -1,12 +1,14 @@
 #include "plots/plot_windows.h"
 #include "fields/controls.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -106,6 +108,24 @@ PlotForm::PlotForm(fields::FieldSet& fields, View kind, const char* name, const 
   PlayItem->setShortcut(QKeySequence(Qt::Key_Space));
   PlayItem->setShortcutContext(Qt::WidgetShortcut);
 
+  PartialMenu = new QMenu(QString::fromUtf8(tx::PartialTerms), this);
+  auto* partialGroup = new QActionGroup(this);
+  for (const std::int32_t k : PartialChoices) {
+    const std::string caption = k == 0   ? std::string(tx::PartialNone)
+                                : k == 1 ? std::string(tx::PartialOne)
+                                         : QString::fromUtf8(tx::PartialK).arg(k).toStdString();
+    QAction* item = toolkit::NewMenuItem(*this, caption.c_str(), QKeySequence(),
+                                         [this, k] { PartialItemClick(k); });
+    item->setCheckable(true);
+    item->setChecked(k == 0);
+    partialGroup->addAction(item);
+    PartialMenu->addAction(item);
+    PartialItems.push_back(item);
+  }
+  TermsFromFieldItem = toolkit::NewMenuItem(this, tx::TermsFromField, QKeySequence(),
+                                            &PlotForm::TermsFromFieldItemClick);
+  TermsFromFieldItem->setCheckable(true);
+
   // The pointer is followed; the keys come to the window, which has no
   // control to take them.
   setMouseTracking(true);
@@ -134,7 +154,7 @@ void PlotForm::FormPaint() {
     UpdateItems();
     return;
   }
-  const PaintOutcome outcome = still_.Paint(Fields());
+  const PaintOutcome outcome = still_.Paint(Fields(), TermsFromFieldItem->isChecked());
   if (outcome.drawn) Recompose();
   // A reading is of the curve shown.
   if (outcome.drawn && readingColumn_) Read(*readingColumn_);
@@ -181,8 +201,14 @@ void PlotForm::UpdateItems() {
 
 void PlotForm::contextMenuEvent(QContextMenuEvent* event) {
   UpdateItems();
-  QList<QAction*> items{SaveImageItem, CopyImageItem, KeepCurveItem,
-                        ClearKeptItem, SaveDataItem,  PlayItem};
+  QList<QAction*> items{SaveImageItem,
+                        CopyImageItem,
+                        KeepCurveItem,
+                        ClearKeptItem,
+                        SaveDataItem,
+                        PlayItem,
+                        PartialMenu->menuAction(),
+                        TermsFromFieldItem};
   items += WindowItems();
   toolkit::PopupMenu(*this, items, event->globalPos());
 }
@@ -210,9 +236,11 @@ QImage PlotForm::SavedPicture() const {
     const auto value = [](const PlottedCurve& c, Control field) {
       return QString::fromStdString(number_text::FormatRoundTrip(fields::ValueOf(c.inputs, field)));
     };
-    for (const Control field : fields::RowOf(kind_).reads) {
+    for (const Control field : ReadsOf(curve)) {
       picture.setText(QString::fromUtf8(fields::RowOf(field).name), value(curve, field));
     }
+    if (const PlottedCurve* partial = Partial())
+      picture.setText(QStringLiteral("Partial sum"), PartialLabel(*partial));
     int k = 0;
     for (const PlottedCurve& kept : kept_.Curves()) {
       QStringList values;
@@ -248,7 +276,28 @@ void PlotForm::SaveDataItemClick() {
       toolkit::GetSaveFileName(this, QString::fromUtf8(tx::SaveDataTitle), FileName("csv"),
                                QString::fromUtf8(tx::SaveDataFilter));
   if (path.isEmpty()) return;
-  toolkit::SaveData(QByteArray::fromStdString(CurveCsv(LiveCurve(), kept_.Curves())), path);
+  toolkit::SaveData(QByteArray::fromStdString(CurveCsv(LiveCurve(), kept_.Curves(), Partial())),
+                    path);
+}
+
+void PlotForm::PartialItemClick(std::int32_t terms) {
+  for (std::size_t k = 0; k < PartialItems.size(); ++k)
+    PartialItems[k]->setChecked(PartialChoices[k] == terms);
+  still_.SetPartialTerms(terms);
+  Recompose();
+  ShowPicture();
+}
+
+// The curve then sums another number of terms: it is drawn anew, from the
+// fields.
+void PlotForm::TermsFromFieldItemClick() {
+  StopPlay();
+  PaintAgain();
+}
+
+const PlottedCurve* PlotForm::Partial() const {
+  if (frames_.Showing() || still_.Partial().points.empty()) return nullptr;
+  return &still_.Partial();
 }
 
 void PlotForm::PlayItemClick() {
@@ -261,7 +310,7 @@ void PlotForm::PlayItemClick() {
 
 std::vector<std::string> PlotForm::ReadTexts() const {
   std::vector<std::string> texts{std::string(1, number_text::DecimalSeparator())};
-  for (const Control field : fields::RowOf(kind_).reads) texts.push_back(Fields().Text(field));
+  for (const Control field : ReadsOf(still_.Curve())) texts.push_back(Fields().Text(field));
   return texts;
 }
 
@@ -271,7 +320,7 @@ void PlotForm::StartPlay() {
     PlayItem->setChecked(false);
     return;
   }
-  play_ = std::make_unique<PlotPlay>(kind_, still_.Curve().inputs);
+  play_ = std::make_unique<PlotPlay>(kind_, still_.Curve().inputs, still_.Curve().terms);
   playTexts_ = ReadTexts();
   PlayItem->setChecked(true);
   UpdateItems();
@@ -338,12 +387,18 @@ void PlotForm::Read(int column) {
   }
   const fields::Inputs& in = LiveCurve().inputs;
   const double u = ReadingAbscissa(kind_, in, column);
-  const QString abscissa = QString::fromUtf8(fields::ShapeOf(kind_).abscissaLabel) + Shown(u);
+  QString abscissa = QString::fromUtf8(fields::ShapeOf(kind_).abscissaLabel) + Shown(u);
+  // The axis of a profile is x/L: the reading names both.
+  if (IsProfile(kind_)) {
+    abscissa = QString::fromUtf8(tx::ReadingAcrossLayer)
+                   .arg(QString::fromStdString(number_text::FormatReal(ReadingFraction(column))),
+                        abscissa);
+  }
   QString text;
   std::optional<QPoint> point;
   // A reading is no action of the user's: its error is shown in its place.
   const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
-    const double n = ReadCurve(kind_, in, u);
+    const double n = ReadCurve(kind_, in, u, LiveCurve().terms);
     text = QString::fromUtf8(tx::Reading).arg(abscissa, Shown(n));
     const fpu::ext row = Y0 - Up(in, n);
     if (row > -1e6 && row < 1e6) point = QPoint(column, static_cast<int>(row));
@@ -378,7 +433,7 @@ void PlotForm::HideReading() {
   ShowPicture();
 }
 
-void PlotForm::Recompose() { shown_.Update(LiveImage(), LiveCurve(), kept_, font()); }
+void PlotForm::Recompose() { shown_.Update(LiveImage(), LiveCurve(), kept_, font(), Partial()); }
 
 void PlotForm::ShowPicture() {
   SetPicture();
@@ -391,7 +446,7 @@ void PlotForm::SetPicture() {
   // A still paint that met a field it could not read drew no frame.
   const bool framed = frames_.Showing() || still_.Curve().read;
   const QImage& picture =
-      shown_.AtRatio(devicePixelRatioF(), kind_, font(), framed, LiveCurve(), kept_);
+      shown_.AtRatio(devicePixelRatioF(), kind_, font(), framed, LiveCurve(), kept_, Partial());
   if (!readingPoint_) {
     SetImage(picture);
     return;

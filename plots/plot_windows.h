@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -62,6 +64,13 @@ class PlotForm : public toolkit::Form {
   QAction* ClearKeptItem;
   QAction* SaveDataItem;
   QAction* PlayItem;
+  // The series on the plot: the partial sum of the first k terms beside
+  // the curve (a submenu of k = 1, 2, 3, 5, 10 and none), and N of Edit8 in
+  // place of the specified 1000 terms.
+  QMenu* PartialMenu;
+  std::vector<QAction*> PartialItems;  // none, then k = 1, 2, 3, 5, 10
+  QAction* TermsFromFieldItem;
+  static constexpr std::int32_t PartialChoices[] = {0, 1, 2, 3, 5, 10};
 
   bool Playing() const { return play_ != nullptr; }
   // Frames shown by plays since the window was made.
@@ -93,6 +102,11 @@ class PlotForm : public toolkit::Form {
   void ClearKeptItemClick();
   void SaveDataItemClick();
   void PlayItemClick();
+  void PartialItemClick(std::int32_t terms);
+  void TermsFromFieldItemClick();
+  // The partial sum shown beside the live curve: none while a play shows a
+  // frame.
+  const PlottedCurve* Partial() const;
 
   void StartPlay();
   void StopPlay();

@@ -16,15 +16,17 @@ namespace plots {
 class ShownPicture {
  public:
   // After every change of the live picture or of the kept curves.
+  // `partial`: the partial sum of the live curve's first terms, if shown.
   void Update(const QImage& live, const PlottedCurve& liveCurve, const KeptCurves& kept,
-              const QFont& font);
+              const QFont& font, const PlottedCurve* partial = nullptr);
   // At a ratio of 1: with none kept, the live picture itself.
   const QImage& Image() const { return image_; }
   // At `ratio` device pixels to a pixel (at 1, Image()); `framed` says that
   // the live paint drew the frame: one that met a field it could not read
   // drew nothing.
   const QImage& AtRatio(qreal ratio, View kind, const QFont& font, bool framed,
-                        const PlottedCurve& liveCurve, const KeptCurves& kept);
+                        const PlottedCurve& liveCurve, const KeptCurves& kept,
+                        const PlottedCurve* partial = nullptr);
 
  private:
   QImage image_;

@@ -1,5 +1,6 @@
 #include "plots/still_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/canvas/canvas.h"
@@ -37,6 +38,10 @@ class RecordingFields final : public FieldSet {
   Texts& writes_;
 };
 
+// The frame of one end time is the frame of the same bits.
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
 
 StillPicture::StillPicture(View kind, const QFont& font)
@@ -45,20 +50,30 @@ StillPicture::StillPicture(View kind, const QFont& font)
       image_(ClientWidth, ClientHeight, QImage::Format_RGB32),
       frame_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
   image_.fill(QColor::fromRgb(colors::clBtnFace));
+  // A profile's frame depends on nothing; a history's is drawn for its end
+  // time at its first paint.
+  if (IsProfile(kind_)) DrawFrameFor(0);
+}
+
+void StillPicture::DrawFrameFor(double tEnd) const {
   frame_.fill(QColor::fromRgb(colors::clBtnFace));
   fpu::ClearFloatErrors();
-  canvas::Canvas canvas(frame_, font_);
-  DrawPlotFrame(canvas, VariantOf(kind_));
+  {
+    canvas::Canvas canvas(frame_, font_);
+    DrawPlotFrame(canvas, VariantOf(kind_), tEnd);
+  }
   fpu::ClearFloatErrors();
+  frameEnd_ = tEnd;
 }
 
 // The paint has just filled the image with the background. An error flag
 // already up would fail the first rounding of DrawPlotFrame: then it draws.
-void StillPicture::DrawFrame(canvas::Canvas& canvas, FrameVariant variant) const {
+void StillPicture::DrawFrame(canvas::Canvas& canvas, FrameVariant variant, double tEnd) const {
   if (variant != VariantOf(kind_) || fpu::PendingErrors()) {
-    DrawPlotFrame(canvas, variant);
+    DrawPlotFrame(canvas, variant, tEnd);
     return;
   }
+  if (!IsProfile(kind_) && !(frameEnd_ && SameBits(*frameEnd_, tEnd))) DrawFrameFor(tEnd);
   canvas.Draw(0, 0, frame_);
   canvas.SetPenStyle(canvas::PenStyle::psSolid);
   canvas.SetPenColor(colors::clRed);
@@ -83,16 +98,44 @@ StillPicture::Reading StillPicture::ReadAgain(const Reading& reading, const Fiel
   return now;
 }
 
-std::string StillPicture::Draw(FieldSet& form) {
+std::string StillPicture::Draw(FieldSet& form, bool termsFromField) {
   canvas::Canvas canvas(image_, font_);
-  const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v) { DrawFrame(c, v); };
-  return plots::Paint(kind_, form, canvas, frame, curve_);
+  const FrameDrawer frame = [this](canvas::Canvas& c, FrameVariant v, double tEnd) {
+    DrawFrame(c, v, tEnd);
+  };
+  return plots::Paint(kind_, form, canvas, frame, curve_, termsFromField);
 }
 
-PaintOutcome StillPicture::Paint(FieldSet& form) {
-  // A paint depends on nothing but the texts it reads: the same texts give
-  // the same picture, the same description or the same error.
-  if (drawnFrom_ && ReadAgain(*drawnFrom_, form) == *drawnFrom_) {
+void StillPicture::SetPartialTerms(std::int32_t terms) {
+  partialTerms_ = std::max(terms, 0);
+  FormPartial();
+}
+
+// From the terms of the curve drawn, a prefix of them: what the curve's
+// sums passed raises no error but where the last addition differs (Form2
+// adds the boundary value last), and there the partial sum is left out.
+void StillPicture::FormPartial() {
+  partial_ = PlottedCurve{kind_, curve_.read, curve_.inputs, {}};
+  if (partialTerms_ == 0 || !last_.succeeded) return;
+  partial_.terms = std::min(partialTerms_, curve_.terms);
+  partial_.termsFromField = curve_.termsFromField;
+  fpu::ClearFloatErrors();
+  try {
+    PlotPoints(
+        kind_, partial_.inputs, [this](const PlottedPoint& p) { partial_.points.push_back(p); },
+        nullptr, partial_.terms);
+  } catch (const fpu::FloatError&) {
+    partial_.points.clear();
+  }
+  fpu::ClearFloatErrors();
+}
+
+PaintOutcome StillPicture::Paint(FieldSet& form, bool termsFromField) {
+  // A paint depends on nothing but the texts it reads and the terms it
+  // sums: the same give the same picture, the same description or the
+  // same error.
+  if (drawnFrom_ && termsFromField == termsFromField_ &&
+      ReadAgain(*drawnFrom_, form) == *drawnFrom_) {
     for (const auto& [control, text] : written_) form.SetText(control, text);
     PaintOutcome kept = last_;
     kept.report = false;
@@ -110,7 +153,7 @@ PaintOutcome StillPicture::Paint(FieldSet& form) {
   // The paint's errors stop here so that the window can show what was drawn
   // before them and report them once, after the paint.
   try {
-    outcome.description = Draw(recording);
+    outcome.description = Draw(recording, termsFromField);
     outcome.succeeded = true;
   } catch (const fpu::FloatError& error) {
     outcome.error = error.what();
@@ -129,7 +172,9 @@ PaintOutcome StillPicture::Paint(FieldSet& form) {
     reported_.emplace(ReadAgain(reading, form), outcome.error);
   }
   drawnFrom_ = std::move(reading);
+  termsFromField_ = termsFromField;
   last_ = outcome;
+  FormPartial();
   return outcome;
 }
 

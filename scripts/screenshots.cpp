@@ -5,8 +5,8 @@
 // All show one example whose curves stand clear of the frame, L = 1, b = 5,
 // D = 1, A0 = 1, x = 0.5, t = 0.5: the main window computed in infinite-h
 // mode, Form2 and Form3 in that mode, Form4 and Form5 after "Ввести h" with
-// h = 2. The client areas are rendered, without the frame, once the window
-// has painted.
+// h = 2; Form7, the eigenvalues, in finite-h mode too. The client areas are
+// rendered, without the frame, once the window has painted.
 
 #include <QDeadlineTimer>
 #include <QImage>
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("Form3"), {forms.Form3.get(), forms.Form3->Label1, false}},
       {QStringLiteral("Form4"), {forms.Form4.get(), forms.Form4->Label1, true}},
       {QStringLiteral("Form5"), {forms.Form5.get(), forms.Form5->Label1, true}},
-      {QStringLiteral("Form2Tools"), {forms.Form2.get(), forms.Form2->Label1, false}}};
+      {QStringLiteral("Form2Tools"), {forms.Form2.get(), forms.Form2->Label1, false}},
+      {QStringLiteral("Form7"), {forms.Form7.get(), forms.Form7->Label1, true}}};
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.isEmpty()) {

@@ -109,7 +109,7 @@ inline constexpr char SchemeInfiniteH[] =
     "n(x,t)=A0*exp(-b*t)+{сумма K=1 до N} V[K] -решение (концентрация) ";
 inline constexpr char SchemeFiniteH[] =
     "Схема вычислений:     W[K]=W - корни уравнения W=h*cos(W*L)/Sin(W*L)    ;\r"
-    "a[K]:= sin(W[K]*L)/(L*W[K]/2+sin(2*W[K]*L)/4)*cos(W[K]*x)    ;\r"
+    "a[K]:= sin(W[K]*L)/(L*W[K]/2+sin(2*W[K]*L)/4)    ;\r"
     "V[K]:=A0*b*a[K]/(D*W[K]*W[K]-b)*(exp(-b*t)-exp(-D*W[K]*W[K]*t))*cos(W[K]*x)\r"
     "n(x,t)=A0*exp(-b*t)+{сумма K=1 до N} V[K] -решение (концентрация)  ";
 
@@ -123,6 +123,39 @@ inline constexpr char BoundaryInfiniteH[] = "на границе A0*exp(-b*t) = 
 inline constexpr char CheckDndtFiniteH[] = "Проверка: dn/dt = ";
 inline constexpr char CheckD2ndx2FiniteH[] = "         D*d2n/dx2 = ";
 inline constexpr char BoundaryFiniteH[] = "на границе h*(A0*exp(-b*t)-n(L,t)) = ";
+
+// What the results are, for their tooltips and screen readers (a line
+// for each CR). The check: inside the layer, the two sides of the
+// equation; at x = L with infinite h, the boundary value; with finite h
+// also the boundary flux. None of them shows that N terms are enough.
+inline constexpr char AboutCheckInside[] =
+    "Проверка сравнивает две стороны уравнения dn/dt=D*d2n/dx2 в точке (x, t):\r"
+    "dn/dt и D*d2n/dx2, обе — суммы тех же N членов ряда.\r"
+    "Часть каждого члена с exp(-D*W[K]*W[K]*t) решает уравнение сама по себе,\r"
+    "поэтому стороны могут совпасть и при N = 1, когда n ещё далеко от решения,\r"
+    "а D*d2n/dx2 сходится медленнее, чем n.\r"
+    "Их согласие не показывает, что N членов достаточно: об этом — подсказка к n.";
+inline constexpr char AboutCheckBoundaryInfiniteH[] =
+    "Проверка на границе x = L сравнивает n(L,t) (строка выше) с заданным\r"
+    "значением A0*exp(-b*t). При x = L каждый член ряда равен нулю\r"
+    "(cos(W[K]*L) = 0), поэтому они совпадают при любом N.\r"
+    "Их согласие не показывает, что N членов достаточно: об этом — подсказка к n.";
+inline constexpr char AboutCheckBoundaryFiniteH[] =
+    "Проверка сравнивает две стороны уравнения dn/dt=D*d2n/dx2 в точке (x, t):\r"
+    "dn/dt и D*d2n/dx2, обе — суммы тех же N членов ряда; на границе x = L\r"
+    "также поток h*(A0*exp(-b*t)-n(L,t)) с градиентом dn/dx (строка выше).\r"
+    "Граничное условие выполняет каждый член ряда, поэтому поток и градиент\r"
+    "совпадают при любом N, а стороны уравнения — часто уже при малом N.\r"
+    "Их согласие не показывает, что N членов достаточно: об этом — подсказка к n.";
+// How far the sum of n is from converged: %1 N, %2 |V[N]|, %3 N/2 (whole),
+// %4 n after N terms minus n after N/2 terms.
+inline constexpr char AboutConvergence[] =
+    "Сходимость ряда для n:\r"
+    "последний член |V[%1]| = %2;\r"
+    "n после %1 членов минус n после %3 членов = %4.\r"
+    "Если эти числа не малы по сравнению с n, N членов мало.";
+// With no term summed (N = 0 or less).
+inline constexpr char AboutNoTerms[] = "Членов ряда нет: n = A0*exp(-b*t).";
 
 // The progress of a Compute that takes long; its title is the program's
 // name as the desktop entry gives it.
@@ -205,6 +238,9 @@ inline constexpr char FileHistoryNoCurve[] = "история концентра�
 // the error its sum met.
 inline constexpr char Reading[] = "%1   n=%2";
 inline constexpr char ReadingFailed[] = "%1: %2";
+// A profile's abscissa in a reading, on a line of its own above the rest:
+// %1 x/L, %2 x as "x=…".
+inline constexpr char ReadingAcrossLayer[] = "x/L=%1\r%2";
 
 // What a screen reader says about the curve of each window: what it is
 // (numbers as the description shows them), then the range of n/A0 over the
@@ -236,7 +272,68 @@ inline constexpr char DataN[] = "n";
 // from the others in no field (%1 its number).
 inline constexpr char LegendLive[] = "текущая";
 inline constexpr char LegendKept[] = "закреплённая %1";
+
+// The series on the plots: the partial sum of the first k terms beside the
+// full curve (k = 1 is the one-term approximation of the textbooks), and N
+// of the field in place of the 1000 terms a point sums.
+inline constexpr char PartialTerms[] = "Первые k членов";
+inline constexpr char PartialNone[] = "Нет";
+inline constexpr char PartialOne[] = "k = 1 (приближение одним членом)";
+inline constexpr char PartialK[] = "k = %1";
+inline constexpr char LegendPartial[] = "первые k = %1 членов ряда";
+inline constexpr char TermsFromField[] = "Членов ряда: N из поля";
 }  // namespace plots
+
+// The series term by term: the window of the eigenvalues, the tables of
+// the eigenvalues and of the convergence.
+namespace series {
+// What each table is, in its CSV header (after "график").
+inline constexpr char KindEigenInfiniteH[] = "Собственные значения и коэффициенты, h бесконечно";
+inline constexpr char KindEigenFiniteH[] = "Собственные значения и коэффициенты, конечное h";
+inline constexpr char KindConvergenceInfiniteH[] = "Сходимость ряда в точке, h бесконечно";
+inline constexpr char KindConvergenceFiniteH[] = "Сходимость ряда в точке, конечное h";
+
+// The columns: the term's number, the eigenvalue W_K, β_K = W_K·L, the
+// coefficient a_K (without cos(W_K·x)), exp(-D·W_K²·t); the K-th term of n
+// and the partial sums after K terms.
+inline constexpr char DataK[] = "K";
+inline constexpr char DataW[] = "W_K";
+inline constexpr char DataBeta[] = "beta_K=W_K*L";
+inline constexpr char DataA[] = "a_K";
+inline constexpr char DataDecay[] = "exp(-D*W_K^2*t)";
+inline constexpr char DataTerm[] = "V_K";
+inline constexpr char DataN[] = "n";
+inline constexpr char DataDndx[] = "dn/dx";
+inline constexpr char DataDndt[] = "dn/dt";
+inline constexpr char DataDd2ndx2[] = "D*d2n/dx2";
+
+// The window of the eigenvalues, and its item in the other windows' menus
+// (also Ctrl+Shift+E).
+inline constexpr char CaptionEigen[] = "Собственные значения";
+inline constexpr char EigenItem[] = "Собственные значения…";
+// Its columns as it shows them.
+inline constexpr char ShownK[] = "K";
+inline constexpr char ShownW[] = "W_K";
+inline constexpr char ShownBeta[] = "β_K = W_K·L";
+inline constexpr char ShownA[] = "a_K (без cos(W_K·x))";
+inline constexpr char ShownDecay[] = "exp(−D·W_K²·t)";
+// What it shows: %1 L, %2 D, %3 t, %4 the rows shown, %5 N; with h = %6.
+inline constexpr char AboutEigenInfiniteH[] =
+    "Собственные значения и коэффициенты ряда при L = %1, D = %2, t = %3, h бесконечно:\r"
+    "строки K = 1 … %4 из N = %5 (все N — в «Сохранить данные…»).\r"
+    "a_K — коэффициент без cos(W_K·x); при большом b это C_K таблиц одного члена ряда.";
+inline constexpr char AboutEigenFiniteH[] =
+    "Собственные значения и коэффициенты ряда при L = %1, D = %2, t = %3, h = %6:\r"
+    "строки K = 1 … %4 из N = %5 (все N — в «Сохранить данные…»).\r"
+    "a_K — коэффициент без cos(W_K·x); при большом b это C_K таблиц одного члена ряда.";
+// After fields that could not be read, or an error of the computation.
+inline constexpr char AboutEigenNone[] = "Собственные значения: таблицы нет, вычисление не удалось";
+inline constexpr char TableEigen[] = "Таблица собственных значений";
+// The CSV file proposed, before ", h = …" and the extension.
+inline constexpr char FileEigen[] = "собственные значения при L = %1";
+// Forming every row of the CSV.
+inline constexpr char ProgressEigen[] = "Вычисление собственных значений…";
+}  // namespace series
 
 namespace command_line {
 // The terminal's texts: lines end with a line feed, as a terminal wants.
@@ -244,6 +341,8 @@ namespace command_line {
 // data files do not name (the others go by texts::plots::Data*).
 inline constexpr char TableProfile[] = "profile";
 inline constexpr char TableHistory[] = "history";
+inline constexpr char TableEigen[] = "eigen";
+inline constexpr char TableConvergence[] = "convergence";
 
 inline constexpr char Usage[] =
     "Использование:\n"
@@ -253,10 +352,15 @@ inline constexpr char Usage[] =
     "  diffusion_calculator --table profile|history [--finite] [ПОЛЕ=ЧИСЛО ...]\n"
     "                       [--output ФАЙЛ]\n"
     "      точки графика n(x/L) или n(t) в CSV, как «Сохранить данные…»\n"
+    "  diffusion_calculator --table eigen|convergence [--finite] [ПОЛЕ=ЧИСЛО ...]\n"
+    "                       [--output ФАЙЛ]\n"
+    "      собственные значения и коэффициенты K = 1 … N, как окно «Собственные\n"
+    "      значения»; частичные суммы n, dn/dx и проверки в точке после K членов\n"
     "  diffusion_calculator --help | --version\n"
     "Поля: L, b, D, x, t, A0 (без значения 1), N (100000, с --finite 10000) и с\n"
-    "--finite h, как после «Ввести h»; другие поля без значения пусты. --table не\n"
-    "читает N, profile не читает x. Точка и запятая — десятичный разделитель.\n"
+    "--finite h, как после «Ввести h»; другие поля без значения пусты. profile и\n"
+    "history не читают N, profile не читает x, eigen читает L, (h,) D, t, N.\n"
+    "Точка и запятая — десятичный разделитель.\n"
     "Коды выхода: 0 — готово, 1 — ошибка поля или вычисления, 2 — ошибка в\n"
     "аргументах, 130 — прервано (Ctrl+C). Подробнее: man diffusion_calculator\n"
     "\n"
@@ -267,11 +371,16 @@ inline constexpr char Usage[] =
     "  diffusion_calculator --table profile|history [--finite] [FIELD=NUMBER ...]\n"
     "                       [--output FILE]\n"
     "      the points of the plot n(x/L) or n(t) as CSV, as \"Сохранить данные…\"\n"
+    "  diffusion_calculator --table eigen|convergence [--finite] [FIELD=NUMBER ...]\n"
+    "                       [--output FILE]\n"
+    "      the eigenvalues and coefficients K = 1 ... N, as the window \"Собственные\n"
+    "      значения\"; the partial sums of n, dn/dx and the check at the point after\n"
+    "      K terms\n"
     "  diffusion_calculator --help | --version\n"
     "Fields: L, b, D, x, t, A0 (1 when not given), N (100000, with --finite 10000)\n"
     "and, with --finite, h, as \"Ввести h\" leaves them; other fields not given are\n"
-    "empty. --table reads no N, a profile no x. A point and a comma are both the\n"
-    "decimal separator.\n"
+    "empty. profile and history read no N, a profile no x, eigen reads L, (h,) D,\n"
+    "t, N. A point and a comma are both the decimal separator.\n"
     "Exit status: 0 done, 1 an error of a field or of the computation, 2 a usage\n"
     "error, 130 interrupted (Ctrl+C). More: man diffusion_calculator\n";
 
@@ -286,10 +395,12 @@ inline constexpr char RepeatedField[] = "поле %1 задано дважды";
 inline constexpr char RepeatedOption[] = "%1 задан дважды";
 inline constexpr char TwoCommands[] = "нужна одна команда: --compute или --table";
 inline constexpr char HWithoutFinite[] = "поле h задаётся только с --finite";
-// %1: profile or history.
+// %1: the kind of table.
 inline constexpr char FieldNotRead[] = "--table %1 не читает поле %2";
-inline constexpr char TableKindMissing[] = "после --table нужен график: profile или history";
-inline constexpr char TableKindUnknown[] = "нет графика «%1»: нужен profile или history";
+inline constexpr char TableKindMissing[] =
+    "после --table нужна таблица: profile, history, eigen или convergence";
+inline constexpr char TableKindUnknown[] =
+    "нет таблицы «%1»: нужна profile, history, eigen или convergence";
 inline constexpr char OutputMissing[] = "после --output нужно имя файла";
 inline constexpr char OutputWithoutTable[] = "--output бывает только у --table";
 // One of Qt's options for the windows, last and without its value.

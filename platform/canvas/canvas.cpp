@@ -75,6 +75,11 @@ void Canvas::TextOut(int x, int y, const std::string& text) {
   painter_.drawText(QPoint(x, y + metrics.ascent()), s);
 }
 
+int Canvas::TextWidth(const std::string& text) const {
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return QFontMetrics(painter_.font(), &image_).horizontalAdvance(s);
+}
+
 void Canvas::SetPixel(std::int64_t x, std::int64_t y, Color color) {
   // In the image's own pixels, whatever its ratio to the device's.
   const QSize size = image_.deviceIndependentSize().toSize();

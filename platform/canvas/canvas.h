@@ -47,6 +47,8 @@ class Canvas {
   // with clBtnFace before the text is drawn in clWindowText, its edges
   // blended with the box.
   void TextOut(int x, int y, const std::string& text);
+  // The width of the cell box TextOut fills for `text`.
+  int TextWidth(const std::string& text) const;
 
   // Points outside the image are skipped.
   void SetPixel(std::int64_t x, std::int64_t y, Color color);

@@ -16,6 +16,7 @@ inline constexpr QRgb clLime = 0xFF00FF00;
 inline constexpr QRgb clYellow = 0xFFFFFF00;
 inline constexpr QRgb clBlue = 0xFF0000FF;
 inline constexpr QRgb clAqua = 0xFF00FFFF;
+inline constexpr QRgb clPurple = 0xFF800080;
 
 // Okabe and Ito's colours, told apart by readers with any of the common
 // colour blindnesses (their eighth is black), and a grey.

@@ -81,6 +81,13 @@ void Label::SetCaption(const QString& caption) {
   NotifyTextChanged(*this, before);
 }
 
+void Label::SetNote(const QString& note) {
+  QString lines = note;
+  lines.replace(LineBreak, QLatin1Char('\n'));
+  if (toolTip() != lines) setToolTip(lines);
+  if (accessibleDescription() != lines) setAccessibleDescription(lines);
+}
+
 QString Label::PlainText() const {
   QString text = caption_;
   text.replace(LineBreak, QLatin1Char('\n'));

@@ -35,6 +35,10 @@ class Label : public QWidget {
   // and copied. An offset into it is the same offset into the caption.
   QString PlainText() const;
 
+  // What the label says about itself: its tooltip and its accessible
+  // description, a line for each carriage return; empty removes it.
+  void SetNote(const QString& note);
+
   // With auto-size off the label keeps the size it is given.
   void SetAutoSize(bool autoSize);
 

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "literal/literal.h"
 #include "literal/literal_plots.h"
 #include "main_window/compute.h"
 #include "platform/numerics/fpu.h"
@@ -158,10 +159,12 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--table", "history", "--table", "history"}, "--table задан дважды"},
       {{}, "нужна одна команда: --compute или --table"},
       {{"--finite", "L=1"}, "нужна одна команда: --compute или --table"},
-      {{"--table"}, "после --table нужен график: profile или history"},
-      {{"--table="}, "после --table нужен график: profile или history"},
-      {{"--table", "plot"}, "нет графика «plot»: нужен profile или history"},
-      {{"--table", "L=1"}, "нет графика «L=1»: нужен profile или history"},
+      {{"--table"}, "после --table нужна таблица: profile, history, eigen или convergence"},
+      {{"--table="}, "после --table нужна таблица: profile, history, eigen или convergence"},
+      {{"--table", "eigen", "b=1"}, "--table eigen не читает поле b"},
+      {{"--table", "eigen", "x=1"}, "--table eigen не читает поле x"},
+      {{"--table", "plot"}, "нет таблицы «plot»: нужна profile, history, eigen или convergence"},
+      {{"--table", "L=1"}, "нет таблицы «L=1»: нужна profile, history, eigen или convergence"},
       {{"--compute", "y=1"}, "нет поля «y»: поля L, h, b, D, A0, x, t, N"},
       {{"--compute", "a0=1"}, "нет поля «a0»: поля L, h, b, D, A0, x, t, N"},
       {{"--compute", "=1"}, "нет поля «»: поля L, h, b, D, A0, x, t, N"},
@@ -283,6 +286,148 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
+// The header of a table of the series: its kind and the fields read, with
+// their values; then the columns. Returns the records after them.
+std::vector<std::vector<std::string>> TableRows(
+    const std::vector<std::vector<std::string>>& records, const char* kind,
+    const std::vector<std::pair<std::string, double>>& fields,
+    const std::vector<std::string>& columns) {
+  EXPECT_GE(records.size(), fields.size() + 2);
+  if (records.size() < fields.size() + 2) return {};
+  EXPECT_EQ(records[0][0], texts::plots::DataPlot);
+  EXPECT_EQ(records[0][1], kind);
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    EXPECT_EQ(records[1 + k][0], fields[k].first);
+    EXPECT_EQ(Bits(Read(records[1 + k][1])), Bits(fields[k].second)) << records[1 + k][1];
+  }
+  EXPECT_EQ(records[1 + fields.size()], columns);
+  return {records.begin() + static_cast<std::ptrdiff_t>(fields.size() + 2), records.end()};
+}
+
+// The eigenvalue table: K = 1 … N, each row the literal eigenpair of the
+// Compute (the search with its tolerance for finite h), W·L and
+// exp(-D·W·W·t), bit for bit.
+TEST_F(CommandLine, EigenTableIsTheComputesEigenpairs) {
+  namespace ts = texts::series;
+  const std::vector<std::string> columns{ts::DataK, ts::DataW, ts::DataBeta, ts::DataA,
+                                         ts::DataDecay};
+  for (const bool finite : {false, true}) {
+    Args args{"--table", "eigen", "L=2", "D=0.7", "t=0.05", "N=300"};
+    std::vector<std::pair<std::string, double>> header{
+        {"L", 2}, {"D", 0.7}, {"t", 0.05}, {"N", 300}};
+    if (finite) {
+      args.insert(args.end(), {"--finite", "h=3"});
+      header.insert(header.begin() + 1, {"h", 3});
+    }
+    const Outcome o = RunArgs(args);
+    ASSERT_EQ(o.status, app::ExitDone) << o.err;
+    EXPECT_EQ(o.err, "");
+    const auto rows = TableRows(
+        ParseCsv(o.out), finite ? ts::KindEigenFiniteH : ts::KindEigenInfiniteH, header, columns);
+    ASSERT_EQ(rows.size(), 300u);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const auto K = static_cast<std::int32_t>(k + 1);
+      const literal::EigenRow e = literal::EigenRowAt(finite, K, 2, finite ? 3 : 0, 0.7, 0.05);
+      ASSERT_EQ(rows[k].size(), 5u);
+      EXPECT_EQ(rows[k][0], std::to_string(K));
+      EXPECT_TRUE(Bits(Read(rows[k][1])) == Bits(e.W) && Bits(Read(rows[k][2])) == Bits(e.beta) &&
+                  Bits(Read(rows[k][3])) == Bits(e.a) && Bits(Read(rows[k][4])) == Bits(e.decay))
+          << finite << " K = " << K << ": " << rows[k][1] << ", " << rows[k][3];
+    }
+  }
+}
+
+// The convergence table: a row for K = 1 … 20, then about ten a decade,
+// and N; each the literal loop's K-th term of n and its partial sums after
+// K terms, bit for bit, D·d²n/dx² stored from its extended product; x is
+// limited to L as the Compute limits it.
+TEST_F(CommandLine, ConvergenceTableIsTheLiteralPartialSums) {
+  namespace ts = texts::series;
+  const std::vector<std::string> columns{ts::DataK,    ts::DataTerm, ts::DataN,
+                                         ts::DataDndx, ts::DataDndt, ts::DataDd2ndx2};
+  const std::vector<std::int64_t> rowsK{1,   2,   3,   4,    5,    6,    7,    8,   9,   10,  11,
+                                        12,  13,  14,  15,   16,   17,   18,   19,  20,  25,  32,
+                                        40,  50,  63,  79,   100,  126,  158,  200, 251, 316, 398,
+                                        501, 631, 794, 1000, 1259, 1585, 1995, 2000};
+  const struct {
+    bool finite;
+    const char* x;
+    double xUsed;
+    bool clamped;
+  } cases[] = {{false, "0.9", 0.9, false},
+               {false, "3", 1.5, true},
+               {true, "0.9", 0.9, false},
+               {true, "1.5", 1.5, false}};
+  for (const auto& c : cases) {
+    Args args{"--table", "convergence",           "L=1.5",  "b=2",   "D=0.7",
+              "A0=3",    std::string("x=") + c.x, "t=0.05", "N=2000"};
+    std::vector<std::pair<std::string, double>> header{
+        {"L", 1.5}, {"b", 2}, {"D", 0.7}, {"A0", 3}, {"x", c.xUsed}, {"t", 0.05}, {"N", 2000}};
+    if (c.finite) {
+      args.insert(args.end(), {"--finite", "h=4"});
+      header.insert(header.begin() + 1, {"h", 4});
+    }
+    const Outcome o = RunArgs(args);
+    ASSERT_EQ(o.status, app::ExitDone) << o.err;
+    EXPECT_EQ(o.err, c.clamped ? "x больше L: взято x = L = 1.5\n" : "");
+    const auto rows = TableRows(
+        ParseCsv(o.out), c.finite ? ts::KindConvergenceFiniteH : ts::KindConvergenceInfiniteH,
+        header, columns);
+    const std::vector<literal::TermRow> expected =
+        literal::TermRows(c.finite, 1.5, c.finite ? 4 : 0, c.xUsed, 0.05, 2, 0.7, 3, rowsK);
+    ASSERT_EQ(rows.size(), rowsK.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const literal::TermRow& e = expected[k];
+      const std::vector<std::string>& r = rows[k];
+      ASSERT_EQ(r.size(), 6u);
+      EXPECT_EQ(r[0], std::to_string(e.K));
+      const double Dd2ndx2 = fpu::Store(fpu::ext(0.7) * e.sums.d2ndx2);
+      EXPECT_TRUE(Bits(Read(r[1])) == Bits(e.term.v) && Bits(Read(r[2])) == Bits(e.sums.n) &&
+                  Bits(Read(r[3])) == Bits(e.sums.dndx) && Bits(Read(r[4])) == Bits(e.sums.dndt) &&
+                  Bits(Read(r[5])) == Bits(Dd2ndx2))
+          << c.finite << " x = " << c.x << " K = " << e.K;
+    }
+  }
+}
+
+// A table of the series with few terms: every K up to N, none for N = 0;
+// and the errors of the Compute, after the field's name for a field's.
+TEST_F(CommandLine, SeriesTablesAtTheirEdges) {
+  const auto count = [](const Outcome& o) { return ParseCsv(o.out).size(); };
+  // The header: the kind, L, D, t, N, the columns.
+  EXPECT_EQ(count(RunArgs({"--table", "eigen", "L=1", "D=1", "t=1", "N=0"})), 6u);
+  EXPECT_EQ(count(RunArgs({"--table", "eigen", "L=1", "D=1", "t=1", "N=7"})), 13u);
+  // The header: the kind, L, b, D, A0, x, t, N, the columns.
+  const Args convergence{"--table", "convergence", "L=1", "b=1", "D=1", "x=0", "t=1"};
+  const auto with = [&convergence](const char* N) {
+    Args args = convergence;
+    args.emplace_back(N);
+    return args;
+  };
+  EXPECT_EQ(count(RunArgs(with("N=0"))), 9u);
+  EXPECT_EQ(count(RunArgs(with("N=20"))), 29u);
+  EXPECT_EQ(count(RunArgs(with("N=21"))), 30u);
+  EXPECT_EQ(count(RunArgs(with("N=26"))), 31u);
+  const struct {
+    Args args;
+    const char* message;
+  } failures[] = {
+      {{"--table", "eigen", "L=0", "D=1", "t=1", "N=5"}, "Floating point division by zero.\n"},
+      {{"--table", "eigen", "--finite", "L=1", "h=0", "D=1", "t=1", "N=5"},
+       "Invalid floating point operation.\n"},
+      {{"--table", "convergence", "L=0", "b=1", "D=1", "x=0", "t=1", "N=5"},
+       "Floating point division by zero.\n"},
+      {{"--table", "eigen", "--finite", "L=1", "D=1", "t=1", "N=5"},
+       "h: '' is not a valid floating point value.\n"},
+  };
+  for (const auto& c : failures) {
+    const Outcome o = RunArgs(c.args);
+    EXPECT_EQ(o.status, app::ExitFailed) << Joined(c.args);
+    EXPECT_EQ(o.out, "") << Joined(c.args);
+    EXPECT_EQ(o.err, c.message) << Joined(c.args);
+  }
+}
+
 // The errors of a paint, as its window would report them, a field's with
 // its name; no data.
 TEST_F(CommandLine, TableErrorsAreThePaintsErrors) {
@@ -326,6 +471,10 @@ TEST_F(CommandLine, AFieldsErrorNamesTheField) {
       {{"--table", "history"}, View::HistoryInfiniteH},
       {{"--table", "profile", "--finite"}, View::ProfileFiniteH},
       {{"--table", "history", "--finite"}, View::HistoryFiniteH},
+      {{"--table", "eigen"}, View::EigenInfiniteH},
+      {{"--table", "eigen", "--finite"}, View::EigenFiniteH},
+      {{"--table", "convergence"}, View::ConvergenceInfiniteH},
+      {{"--table", "convergence", "--finite"}, View::ConvergenceFiniteH},
   };
   // By Control: the name, a good text, and bad ones with the message each gives.
   const struct {
@@ -551,6 +700,23 @@ TEST_F(CommandLine, AnInterruptedRunEndsWithinASecondWritingNothing) {
   EXPECT_EQ(o.status, app::ExitInterrupted);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
+  // The tables of the series with 2147483647 terms: the eigenvalues are
+  // written as they come, and stop there.
+  for (const bool finite : {false, true}) {
+    Args eigen{"--table", "eigen", "L=1", "D=1", "t=0.1", "N=2147483647"};
+    if (finite) eigen.insert(eigen.end(), {"--finite", "h=1"});
+    int asked = 0;
+    const Outcome e = RunArgs(eigen, [&asked] { return ++asked > 20; });
+    EXPECT_EQ(e.status, app::ExitInterrupted) << finite;
+    EXPECT_EQ(e.err, "") << finite;
+    EXPECT_LT(ParseCsv(e.out).size(), 20'000'000u) << finite;
+  }
+  Args convergence{"--table", "convergence", "--finite", "L=1",   "h=1",
+                   "b=1",     "D=1",         "x=0.5",    "t=0.1", "N=2147483647"};
+  const Outcome c = RunArgs(convergence, [] { return true; });
+  EXPECT_EQ(c.status, app::ExitInterrupted);
+  EXPECT_EQ(c.out, "");
+  EXPECT_EQ(c.err, "");
 }
 
 }  // namespace

@@ -59,7 +59,11 @@ class Form final : public fields::FieldSet {
   explicit Form(const Texts& texts) : texts(texts) {}
   std::string Text(Control c) const override { return texts[Index(c)]; }
   void SetText(Control c, const std::string& s) override { texts[Index(c)] = s; }
+  void SetNote(Control c, const std::string& s) override {
+    notes[Index(c) - Index(Control::Label10)] = s;
+  }
   Texts texts;
+  std::array<std::string, 2> notes;  // of Label10 and Label11
 };
 
 struct Outcome {
@@ -67,6 +71,7 @@ struct Outcome {
   std::string message;  // the message alone, as the error report gets it
   Texts texts;
   int field = -1;  // the field whose reading failed, if one did
+  std::array<std::string, 2> notes;
 };
 
 Input Decode(const std::uint8_t* data, std::size_t size) {
@@ -121,6 +126,7 @@ Outcome Reference(const Input& in) {
     case literal::ComputeResult::Error::None:
       o.texts[Index(Control::Label10)] = r.label10;
       o.texts[Index(Control::Label11)] = r.label11;
+      o.notes = {r.note10, r.note11};
       break;
     case literal::ComputeResult::Error::Conversion:
       o.error = "ConvertError: " + r.message;
@@ -149,6 +155,7 @@ Outcome Program(const Input& in, main_window::EigenpairCache& cache) {
   }
   fpu::ClearFloatErrors();
   o.texts = form.texts;
+  o.notes = form.notes;
   return o;
 }
 
@@ -163,7 +170,7 @@ std::string Describe(const Input& in) {
 Input g_previous;
 
 void Expect(const Outcome& got, const Outcome& want, const Input& in, const char* run) {
-  if (got.error == want.error && got.texts == want.texts) return;
+  if (got.error == want.error && got.texts == want.texts && got.notes == want.notes) return;
   std::string what =
       std::string("Compute with ") + run + " differs from the literal loop: " + Describe(in);
   what += "\n  error: program '" + got.error + "', literal '" + want.error + "'";
@@ -171,6 +178,11 @@ void Expect(const Outcome& got, const Outcome& want, const Input& in, const char
     if (got.texts[i] != want.texts[i])
       what += std::string("\n  ") + Names[i] + ": program '" + oracle::Escaped(got.texts[i]) +
               "', literal '" + oracle::Escaped(want.texts[i]) + "'";
+  }
+  for (std::size_t i = 0; i < got.notes.size(); ++i) {
+    if (got.notes[i] != want.notes[i])
+      what += std::string("\n  note ") + std::to_string(i + 10) + ": program '" +
+              oracle::Escaped(got.notes[i]) + "', literal '" + oracle::Escaped(want.notes[i]) + "'";
   }
   what += "\nThe input before was: " + Describe(g_previous);
   oracle::Fail(what);

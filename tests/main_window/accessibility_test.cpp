@@ -136,7 +136,55 @@ class AccessibilityTest : public QObject {
     QCOMPARE(Face(form.Label11)->text(QAccessible::Name), QString());
   }
 
-  // The new results are told as they are written, the old ones as removed.
+  // What the results are: Label10 tells how far the sum of n is from
+  // converged, Label11 which two sides it compares and that their
+  // agreement shows no convergence; both as tooltips and to screen
+  // readers, gone with the results.
+  void resultsSayWhatTheyAre_data() {
+    QTest::addColumn<bool>("finite");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("infinite h, inside") << false << "0,5"
+                                        << "dn/dt и D*d2n/dx2";
+    QTest::newRow("infinite h, x = L") << false << "1"
+                                       << "A0*exp(-b*t)";
+    QTest::newRow("finite h, inside") << true << "0,5"
+                                      << "dn/dt и D*d2n/dx2";
+    QTest::newRow("finite h, x = L") << true << "1"
+                                     << "h*(A0*exp(-b*t)-n(L,t))";
+  }
+  void resultsSayWhatTheyAre() {
+    QFETCH(bool, finite);
+    QFETCH(QString, x);
+    QFETCH(QString, check);
+    main_window::TForm1& form = fixture_.Form1();
+    if (finite) {
+      QTest::mouseClick(form.Button4, Qt::LeftButton);
+      form.Edit2->setText("1");
+    }
+    EnterWorkedExample(form);
+    form.Edit6->setText(x);
+    form.Edit8->setText("1000");
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    const QString convergence = Face(form.Label10)->text(QAccessible::Description);
+    QCOMPARE(form.Label10->toolTip(), convergence);
+    QVERIFY2(convergence.contains("|V[1000]| = ") && convergence.contains("после 500 членов"),
+             qPrintable(convergence));
+    const QString about = Face(form.Label11)->text(QAccessible::Description);
+    QCOMPARE(form.Label11->toolTip(), about);
+    QVERIFY2(about.contains(check) && about.contains("не показывает, что N членов достаточно"),
+             qPrintable(about));
+    QVERIFY(!about.contains(u'\r'));
+    form.Edit7->setFocus();
+    Type(form.Edit7, QChar(u'5'));
+    for (Label* result : {form.Label10, form.Label11}) {
+      QCOMPARE(Face(result)->text(QAccessible::Description), QString());
+      QCOMPARE(result->toolTip(), QString());
+    }
+  }
+
+  // The new results are told as they are written, the old ones as removed;
+  // what they are, before them.
   void resultsAreAnnounced() {
     REQUIRE_ACCESSIBILITY_ON();
     main_window::TForm1& form = fixture_.Form1();
@@ -144,7 +192,10 @@ class AccessibilityTest : public QObject {
     const Announcements announcements;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     for (Label* result : {form.Label10, form.Label11}) {
-      const QList<Announcement> seen = announcements.About(result);
+      QList<Announcement> seen = announcements.About(result);
+      QVERIFY(!seen.isEmpty());
+      QCOMPARE(seen.first().type, QAccessible::DescriptionChanged);
+      seen.removeFirst();
       QVERIFY2(seen.size() >= 2, qPrintable(result->objectName()));
       QCOMPARE(seen.first().type, QAccessible::NameChanged);
       QCOMPARE(seen.last().type, QAccessible::TextUpdated);

@@ -163,6 +163,31 @@ class LayoutTest : public QObject {
     }
   }
 
+  // The scheme a student copies: each line as the window shows it, the
+  // factor cos(W[K]*x) once (in V[K]), not again in a[K].
+  void schemeNamesEachFactorOnce_data() {
+    QTest::addColumn<bool>("finite");
+    QTest::addColumn<QString>("coefficientLine");
+    QTest::newRow("infinite h") << false
+                                << QStringLiteral("a[K]:= 4*sin(Pi*K-Pi/2)/Pi/(2*K-1)    ;");
+    QTest::newRow("finite h") << true
+                              << QStringLiteral(
+                                     "a[K]:= sin(W[K]*L)/(L*W[K]/2+sin(2*W[K]*L)/4)    ;");
+  }
+  void schemeNamesEachFactorOnce() {
+    QFETCH(bool, finite);
+    QFETCH(QString, coefficientLine);
+    main_window::TForm1& form = fixture_.Form1();
+    if (finite) QTest::mouseClick(form.Button4, Qt::LeftButton);
+    const QStringList lines = form.Label2->Caption().split(u'\r');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1], coefficientLine);
+    QCOMPARE(lines[2],
+             QStringLiteral("V[K]:=A0*b*a[K]/(D*W[K]*W[K]-b)*(exp(-b*t)-exp(-D*W[K]*W[K]*t))"
+                            "*cos(W[K]*x)"));
+    QCOMPARE(form.Label2->Caption().count(QStringLiteral("cos(W[K]*x)")), 1);
+  }
+
   void plotShellIsLaidOutAsTheTableSays_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("caption");

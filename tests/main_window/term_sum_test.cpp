@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "literal/literal.h"
 #include "literal/literal_compute.h"
 #include "main_window/compute.h"
+#include "main_window/convergence.h"
 #include "platform/numerics/fpu.h"
 #include "platform/numerics/number_text.h"
 #include "tests/engine/reference.h"
@@ -284,6 +286,65 @@ TEST_P(TermSum, TheLastTermsOfTheLargestN) {
   EXPECT_LE(cache.Slots(), EigenpairCache::Capacity);
 }
 
+// The marks the sum takes on its way are the literal loop's terms and
+// partial sums after those terms, bit for bit: at its start, inside a
+// piece, at its end and at N/2 (the Compute's measure of convergence).
+TEST_P(TermSum, MarksAreTheLiteralPartialSums) {
+  const auto same = [](const literal::Sums& a, const engine::PointResult& b) {
+    return SameBits(a.n, b.n) && SameBits(a.dndx, b.dndx) && SameBits(a.dndt, b.dndt) &&
+           SameBits(a.d2ndx2, b.d2ndx2);
+  };
+  for (const Case& c : Cases) {
+    const SeriesPoint& p = c.point;
+    if (p.N < 1 || !Literal(p).error.empty()) continue;
+    std::vector<std::int64_t> at{1, 2, 3, 17, p.N / 2, p.N - 1, p.N};
+    at.erase(
+        std::remove_if(at.begin(), at.end(), [&p](std::int64_t K) { return K < 1 || K > p.N; }),
+        at.end());
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    const std::vector<literal::TermRow> reference =
+        literal::TermRows(p.finiteH, p.L, p.h, p.x, p.t, p.b, p.D, p.A0, at);
+    EigenpairCache cache;
+    test_support::RunHere here;
+    engine::PointResult sums = engine::StartValues(p.t, p.b, p.A0);
+    std::vector<main_window::TermMark> marks;
+    ASSERT_TRUE(main_window::SumTerms(p, sums, here, cache, at, &marks));
+    ASSERT_EQ(marks.size(), reference.size()) << c.name;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+      EXPECT_EQ(marks[k].K, reference[k].K) << c.name;
+      EXPECT_TRUE(SameBits(marks[k].term.v, reference[k].term.v) &&
+                  same(reference[k].sums, marks[k].sums))
+          << c.name << " K = " << marks[k].K;
+    }
+  }
+}
+
+// The rows of the convergence table: every K up to 20, then about ten a
+// decade, rounded, and N itself last; within the 32 bits of N.
+TEST(ConvergenceRows, EveryTermThenTenADecadeThenN) {
+  using main_window::ConvergenceRows;
+  using Rows = std::vector<std::int64_t>;
+  EXPECT_EQ(ConvergenceRows(0), Rows{});
+  EXPECT_EQ(ConvergenceRows(-5), Rows{});
+  EXPECT_EQ(ConvergenceRows(3), (Rows{1, 2, 3}));
+  Rows twenty;
+  for (std::int64_t K = 1; K <= 20; ++K) twenty.push_back(K);
+  EXPECT_EQ(ConvergenceRows(20), twenty);
+  Rows hundred = twenty;
+  hundred.insert(hundred.end(), {25, 32, 40, 50, 63, 79, 100});
+  EXPECT_EQ(ConvergenceRows(100), hundred);
+  hundred.back() = 90;
+  EXPECT_EQ(ConvergenceRows(90), hundred);
+  const Rows largest = ConvergenceRows(std::numeric_limits<std::int32_t>::max());
+  EXPECT_TRUE(std::is_sorted(largest.begin(), largest.end()) &&
+              std::adjacent_find(largest.begin(), largest.end()) == largest.end());
+  EXPECT_EQ(largest.back(), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(largest[largest.size() - 2], 1995262315);
+  // 10^1.4 … 10^9.3 beyond the twenty.
+  EXPECT_EQ(largest.size(), 20u + 80u + 1u);
+}
+
 // Cancels from another thread once the sum has begun.
 class CancelSoon final : public parallel::JobRunner {
  public:
@@ -318,9 +379,12 @@ class Form final : public fields::FieldSet {
   std::map<fields::Control, std::string> texts;
   std::string Text(fields::Control c) const override { return texts.at(c); }
   void SetText(fields::Control c, const std::string& s) override { texts[c] = s; }
+  void SetNote(fields::Control c, const std::string& s) override { notes[c] = s; }
+  std::map<fields::Control, std::string> notes;
 };
 
-// The Compute's texts on every number of threads are the literal Compute's.
+// The Compute's texts on every number of threads are the literal Compute's,
+// the notes of its labels too (the measure of convergence, what the check is).
 TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
   using fields::Control;
   for (const bool finiteH : {false, true}) {
@@ -336,7 +400,19 @@ TEST_P(TermSum, CommandTextsMatchTheLiteralLoop) {
       EXPECT_EQ(form.texts[Control::Label10], literal.label10) << finiteH << " x = " << x;
       EXPECT_EQ(form.texts[Control::Label11], literal.label11) << finiteH << " x = " << x;
       EXPECT_EQ(form.texts[Control::Edit6], literal.edit6) << finiteH << " x = " << x;
+      EXPECT_EQ(form.notes[Control::Label10], literal.note10) << finiteH << " x = " << x;
+      EXPECT_EQ(form.notes[Control::Label11], literal.note11) << finiteH << " x = " << x;
     }
+  }
+  // No term, one term (N/2 is none), two.
+  for (const char* N : {"0", "1", "2"}) {
+    const literal::FieldTexts typed{"2", "0.7", "1.5", "0.8", "3", "0.3", "0.2", N};
+    Form form;
+    for (std::size_t k = 0; k < typed.size(); ++k) form.texts[static_cast<Control>(k)] = typed[k];
+    test_support::RunHere here;
+    EigenpairCache cache;
+    main_window::EvaluateInfiniteH(form, here, cache);
+    EXPECT_EQ(form.notes[Control::Label10], literal::Compute(typed, false).note10) << N;
   }
 }
 

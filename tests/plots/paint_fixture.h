@@ -19,6 +19,7 @@
 #include "platform/canvas/canvas.h"
 #include "platform/colors/colors.h"
 #include "platform/numerics/fpu.h"
+#include "platform/numerics/number_text.h"
 #include "plots/plot_frame.h"
 #include "plots/plot_paint.h"
 #include "plots/still_picture.h"
@@ -66,11 +67,18 @@ inline QImage Blank() {
   return image;
 }
 
-inline QImage FrameOnly(fields::View kind) {
+// The frame of `kind` whose history ends at `tEnd`.
+inline QImage FrameOnly(fields::View kind, double tEnd) {
   QImage image = Blank();
   canvas::Canvas c(image, WindowFont(kind));
-  plots::DrawPlotFrame(c, plots::VariantOf(kind));
+  plots::DrawPlotFrame(c, plots::VariantOf(kind), tEnd);
   return image;
+}
+
+// The frame a paint of `kind` from `f` draws: a history's ends at the t
+// of Edit7.
+inline QImage FrameOnly(fields::View kind, const fields::FieldSet& f) {
+  return FrameOnly(kind, number_text::ParseReal(f.Text(fields::Control::Edit7)));
 }
 
 struct Painted {

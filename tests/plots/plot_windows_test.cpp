@@ -970,6 +970,83 @@ class PlotWindowsTest : public QObject {
     QCOMPARE(program_.reports.size(), 0);
   }
 
+  // The series on the plot, from the window's menu: the partial sum of the
+  // first k terms in its own colour beside the curve, gone with "Нет"; N
+  // of the field in place of the 1000 terms, which the window then reads
+  // (its error reported as the other fields').
+  void seriesOnThePlotFromTheMenu_data() {
+    QTest::addColumn<Window>("window");
+    for (const Window window : {Window::Form2, Window::Form3, Window::Form4, Window::Form5})
+      QTest::addRow("%s", PlotNames[int(window)]) << window;
+  }
+  void seriesOnThePlotFromTheMenu() {
+    QFETCH(Window, window);
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window, {{"Edit7", "0,01"}})));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const QImage specified = plot.Picture().copy();
+    const auto purple = [](const QImage& picture) {
+      int count = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          count += picture.pixel(x, y) == plots::PartialSumColour;
+      return count;
+    };
+    QCOMPARE(purple(specified), 0);
+    QCOMPARE(int(plot.PartialItems.size()), 6);
+    QCOMPARE(plot.PartialMenu->title(), QString("Первые k членов"));
+    plot.PartialItems[1]->trigger();
+    Settle();
+    QVERIFY2(purple(plot.Picture()) > 20, qPrintable(QString::number(purple(plot.Picture()))));
+    QVERIFY(plot.PartialItems[1]->isChecked() && !plot.PartialItems[0]->isChecked());
+    QCOMPARE(plot.SavedPicture().text("Partial sum"), QString("первые k = 1 членов ряда"));
+    plot.PartialItems[0]->trigger();
+    Settle();
+    QCOMPARE(plot.Picture(), specified);
+
+    QCOMPARE(plot.TermsFromFieldItem->text(), QString("Членов ряда: N из поля"));
+    QVERIFY(program_.Retype("Edit8", "3"));
+    QVERIFY(plot.SavedPicture().text("N").isEmpty());
+    plot.TermsFromFieldItem->trigger();
+    Settle();
+    // The curve of 3 terms records the N it read.
+    QTRY_COMPARE(plot.SavedPicture().text("N"), QString("3"));
+    QCOMPARE(program_.reports.size(), 0);
+    QVERIFY(program_.Retype("Edit8", ""));
+    QVERIFY(program_.Open(window));
+    QTRY_COMPARE(program_.reports.size(), 1);
+    QCOMPARE(program_.reports[0].text, QString("'' is not a valid integer value."));
+    plot.TermsFromFieldItem->trigger();
+    Settle();
+    QTRY_COMPARE(plot.Picture(), specified);
+  }
+
+  // A profile's axis is x/L: its reading names x/L and x, here with L = 2.
+  void readingOfAProfileNamesXOverLAndX_data() {
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("abscissa");
+    QTest::newRow("Form2, middle") << Window::Form2 << 290 << "x/L=0,5\rx=1";
+    QTest::newRow("Form4, 0,35") << Window::Form4 << 215 << "x/L=0,35\rx=0,7";
+    QTest::newRow("Form2, right edge") << Window::Form2 << 540 << "x/L=1\rx=2";
+  }
+  void readingOfAProfileNamesXOverLAndX() {
+    QFETCH(Window, window);
+    QFETCH(int, column);
+    QFETCH(QString, abscissa);
+    QVERIFY(program_.ShowCurve(window, WorkedExample(window, {{"Edit1", "2"}})));
+    PlotForm& plot = program_.Plot(window);
+    QVERIFY(QTest::qWaitForWindowActive(&plot));
+    const auto kind =
+        window == Window::Form2 ? fields::View::ProfileInfiniteH : fields::View::ProfileFiniteH;
+    const fields::Inputs in = plots::ReadPlotInputs(kind, program_.Form1());
+    MovePointer(plot, QPoint(column, 300));
+    QVERIFY(QTest::qWaitFor([&] { return plot.ReadingLabel->isVisible(); }, 2000));
+    const double n = plots::ReadCurve(kind, in, plots::ReadingAbscissa(kind, in, column));
+    QCOMPARE(plot.ReadingLabel->Caption(),
+             abscissa + "   n=" + QString::fromStdString(number_text::FormatReal(n)));
+  }
+
   // The pointer over the square reads n at the abscissa of its column, as
   // the series gives it there; Left and Right move the reading point.
   void readingFollowsThePointerAndTheKeys() {

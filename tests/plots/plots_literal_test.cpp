@@ -65,11 +65,14 @@ fields::View KindOf(Plot plot) {
 
 using paint_fixture::Blank;
 using paint_fixture::Painted;
-QImage FrameOnly(Plot plot) { return paint_fixture::FrameOnly(KindOf(plot)); }
+QImage FrameOnly(Plot plot, const literal::PlotInputs& in) {
+  return paint_fixture::FrameOnly(KindOf(plot), in.t);
+}
 Painted Paint(Plot plot, fields::FieldSet& f) { return paint_fixture::Paint(KindOf(plot), f); }
 
-QImage FrameWith(Plot plot, const std::vector<literal::PlotPoint>& points) {
-  QImage image = FrameOnly(plot);
+QImage FrameWith(Plot plot, const literal::PlotInputs& in,
+                 const std::vector<literal::PlotPoint>& points) {
+  QImage image = FrameOnly(plot, in);
   for (const literal::PlotPoint& p : points)
     if (p.px >= 0 && p.py >= 0 && p.px < image.width() && p.py < image.height())
       image.setPixel(int(p.px), int(p.py), colors::clBlack);
@@ -213,7 +216,7 @@ void CompareWhole(Plot plot, const Overrides& overrides) {
   QCOMPARE(QString::fromStdString(p.error.value_or("")),
            QString::fromStdString(curve.error.value_or("")));
   QCOMPARE(p.description.has_value(), !curve.error.has_value());
-  const QImage expected = FrameWith(plot, curve.points);
+  const QImage expected = FrameWith(plot, in, curve.points);
   QVERIFY2(p.image == expected, qPrintable(Differences(p.image, expected)));
   QCOMPARE(f.texts.at(Control::Edit6), edit6);
   // A history names the time of its last point.
@@ -430,7 +433,7 @@ void PlotsLiteralTest::SampledFiniteH() {
 
   const TablePoints table(plot, in);
   QVERIFY(table.Formed());
-  const QImage frame = FrameOnly(plot);
+  const QImage frame = FrameOnly(plot, in);
   for (int i : {0, 1, 2, 3, 61, 124, 250, 313, 376, 498, 499, 500}) {
     const literal::PlotPoint expected = literal::PlotPointAt(plot, in, i);
     for (const plots::Sampled got : {table.At<fpu::Unchecked>(i), table.At<fpu::Checked>(i)}) {

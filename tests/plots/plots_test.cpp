@@ -103,8 +103,8 @@ Reference ReferencePoints(View kind, const Fields& f) {
   return ref;
 }
 
-QImage FrameWith(View kind, const Reference& ref) {
-  QImage image = FrameOnly(kind);
+QImage FrameWith(View kind, const fields::FieldSet& f, const Reference& ref) {
+  QImage image = FrameOnly(kind, f);
   for (const auto& [x, y] : ref.points)
     if (x >= 0 && y >= 0 && x < image.width() && y < image.height())
       image.setPixel(int(x), int(y), colors::clBlack);
@@ -183,9 +183,24 @@ void PlotsTest::cleanup() {
 void PlotsTest::Frame_data() {
   QTest::addColumn<View>("kind");
   QTest::addColumn<char>("separator");
-  QTest::newRow("profile, Times New Roman, point") << View::ProfileInfiniteH << '.';
-  QTest::newRow("history, Times New Roman, comma") << View::HistoryInfiniteH << ',';
-  QTest::newRow("profile, MS Sans Serif, comma") << View::ProfileFiniteH << ',';
+  QTest::addColumn<double>("tEnd");
+  QTest::addColumn<QStringList>("ticks");
+  const QStringList tenths{"0,1", "0,2", "0,3", "0,4", "0,5", "0,6", "0,7", "0,8", "0,9", "1"};
+  // A profile's abscissa is x/L whatever t is; a history's ticks are the
+  // times k·t/10, with a comma and no more digits than needed.
+  QTest::newRow("profile, Times New Roman, point")
+      << View::ProfileInfiniteH << '.' << 2.0 << tenths;
+  QTest::newRow("profile, MS Sans Serif, comma") << View::ProfileFiniteH << ',' << 0.3 << tenths;
+  QTest::newRow("history t = 1, comma") << View::HistoryInfiniteH << ',' << 1.0 << tenths;
+  QTest::newRow("history t = 2, point")
+      << View::HistoryInfiniteH << '.' << 2.0
+      << QStringList{"0,2", "0,4", "0,6", "0,8", "1", "1,2", "1,4", "1,6", "1,8", "2"};
+  QTest::newRow("history t = 0.3, comma")
+      << View::HistoryFiniteH << ',' << 0.3
+      << QStringList{"0,03", "0,06", "0,09", "0,12", "0,15", "0,18", "0,21", "0,24", "0,27", "0,3"};
+  QTest::newRow("history t = 1e-5, point")
+      << View::HistoryFiniteH << '.' << 1e-5 << QStringList{"1E-6", "2E-6", "3E-6", "4E-6", "5E-6",
+                                                            "6E-6", "7E-6", "8E-6", "9E-6", "1E-5"};
 }
 
 // One picture checked pixel by pixel: its loops are the checks.
@@ -193,8 +208,10 @@ void PlotsTest::Frame_data() {
 void PlotsTest::Frame() {
   QFETCH(View, kind);
   QFETCH(char, separator);
+  QFETCH(double, tEnd);
+  QFETCH(QStringList, ticks);
   number_text::SetDecimalSeparator(separator);
-  const QImage image = FrameOnly(kind);
+  const QImage image = FrameOnly(kind, tEnd);
 
   // Every red pixel is on a grid line or an axis; the lines stop short of
   // their end points, so the corner (540, 20) is left blank.
@@ -244,15 +261,22 @@ void PlotsTest::Frame() {
       {{36, 0},
        profile ? "n(x/L) - зависимость концентрации от координаты x в долях A0"
                : "n(t) - зависимость концентрации от времени при заданном x"}};
+  const QFontMetrics metrics(WindowFont(kind));
+  // An abscissa label stays centred where 0,1 … 1 stand: a wider one moves
+  // left by half its extra width.
+  const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
   for (int i = 1; i <= 9; ++i) {
-    labels.push_back({{40 + 50 * i - 9, 524}, "0," + std::to_string(i)});
+    const QString fixed = "0," + QString::number(i);
+    const int left = 40 + 50 * i - 9 - (width(ticks[i - 1]) - width(fixed)) / 2;
+    labels.push_back({{left, 524}, ticks[i - 1].toStdString()});
     labels.push_back({{15, 520 - 50 * i - 8}, "0," + std::to_string(i)});
   }
-  labels.push_back({{536, 524}, "1"});
+  // The last one ends before the axis name.
+  const int lastLeft = std::min(536 - (width(ticks[9]) - width("1")) / 2, 546 - width(ticks[9]));
+  labels.push_back({{lastLeft, 524}, ticks[9].toStdString()});
   labels.push_back({{20, 12}, "1"});
 
   QImage boxes = image;
-  const QFontMetrics metrics(WindowFont(kind));
   for (const auto& [at, text] : labels) {
     QImage alone = Blank();
     {
@@ -323,7 +347,7 @@ void PlotsTest::Curves() {
   const Painted p = Paint(kind, f);
   QCOMPARE(QString::fromStdString(p.error.value_or("")), error);
   QCOMPARE(p.description.has_value(), error.isEmpty());
-  const QSet<QPoint> wrong = Changed(p.image, FrameWith(kind, ref));
+  const QSet<QPoint> wrong = Changed(p.image, FrameWith(kind, f, ref));
   QVERIFY2(wrong.isEmpty(), qPrintable(Describe(wrong)));
   if (!error.isEmpty()) {
     int inside = 0;
@@ -354,7 +378,7 @@ void PlotsTest::FlatLineAlongTop() {
   Fields f = Unit(overrides);
   const Painted p = Paint(kind, f);
   QVERIFY(p.description);
-  const QSet<QPoint> changed = Changed(p.image, FrameOnly(kind));
+  const QSet<QPoint> changed = Changed(p.image, FrameOnly(kind, f));
   QVERIFY2(changed == Row(20, 40, 540), qPrintable(Describe(changed)));
   for (const QPoint& pt : changed) QCOMPARE(p.image.pixel(pt), colors::clBlack);
 }
@@ -370,7 +394,7 @@ void PlotsTest::LargeDecayAlongBottom() {
   Fields f = Unit({{Control::Edit7, "50"}});
   const Painted p = Paint(kind, f);
   QVERIFY(p.description);
-  const QSet<QPoint> changed = Changed(p.image, FrameOnly(kind));
+  const QSet<QPoint> changed = Changed(p.image, FrameOnly(kind, f));
   QVERIFY2(changed == Row(520, 40, 540), qPrintable(Describe(changed)));
 }
 
@@ -382,7 +406,7 @@ void PlotsTest::BoundaryPoint() {
   const Painted infinite = Paint(View::ProfileInfiniteH, f);
   QCOMPARE(infinite.image.pixel(540, boundaryY), colors::clBlack);
   const Painted finite = Paint(View::ProfileFiniteH, f);
-  const QImage frame = FrameOnly(View::ProfileFiniteH);
+  const QImage frame = FrameOnly(View::ProfileFiniteH, f);
   QList<int> column;
   for (int y = 0; y < 550; ++y)
     if (finite.image.pixel(540, y) != frame.pixel(540, y)) column << y;
@@ -407,7 +431,7 @@ void PlotsTest::HistoryStartsAtTop() {
   QVERIFY(p.description);
   QCOMPARE(p.image.pixel(40, 20), colors::clBlack);
   // The curve falls from there: nothing else in the first column.
-  const QImage frame = FrameOnly(kind);
+  const QImage frame = FrameOnly(kind, f);
   for (int y = 21; y < 550; ++y) QCOMPARE(p.image.pixel(40, y), frame.pixel(40, y));
 }
 
@@ -439,7 +463,7 @@ void PlotsTest::ClampOfX() {
   QCOMPARE(QString::fromStdString(f.texts.at(Control::Edit6)), edit6After);
   QCOMPARE(int(f.written.size()), x == edit6After ? 0 : 1);
   Fields as = Unit({{Control::Edit6, curveAsX.toStdString()}, {Control::Edit7, "1"}});
-  const QSet<QPoint> wrong = Changed(p.image, FrameWith(kind, ReferencePoints(kind, as)));
+  const QSet<QPoint> wrong = Changed(p.image, FrameWith(kind, f, ReferencePoints(kind, as)));
   QVERIFY2(wrong.isEmpty(), qPrintable(Describe(wrong)));
   if (kind == View::HistoryFiniteH) {
     Fields inside = Unit({{Control::Edit6, "1"}, {Control::Edit7, "1"}});
@@ -587,7 +611,7 @@ void PlotsTest::Errors() {
   QCOMPARE(QString::fromStdString(p.error.value_or("")), message);
   QCOMPARE(p.description.has_value(), message.isEmpty());
   if (message.isEmpty()) return;
-  const QSet<QPoint> wrong = Changed(p.image, frame ? FrameOnly(kind) : Blank());
+  const QSet<QPoint> wrong = Changed(p.image, frame ? FrameOnly(kind, f) : Blank());
   QVERIFY2(wrong.isEmpty(), qPrintable(Describe(wrong)));
   QVERIFY(f.written.empty());
 }
@@ -612,12 +636,17 @@ void PlotsTest::WindowImageIsThePaint_data() {
 void PlotsTest::WindowImageIsThePaint() {
   QFETCH(View, kind);
   QFETCH(Overrides, overrides);
-  Fields f = Unit(overrides);
   plots::StillPicture plot(kind, WindowFont(kind));
-  plot.Paint(f);
-  Fields again = Unit(overrides);
-  const QSet<QPoint> wrong = Changed(plot.Image(), Paint(kind, again).image);
-  QVERIFY2(wrong.isEmpty(), qPrintable(Describe(wrong)));
+  // A history's frame is drawn anew for a new end time, and again for the old one.
+  for (const char* t : {"0.1", "2", "0.3", "0.1"}) {
+    Overrides with = overrides;
+    with.emplace(Control::Edit7, t);
+    Fields f = Unit(with);
+    plot.Paint(f);
+    Fields again = Unit(with);
+    const QSet<QPoint> wrong = Changed(plot.Image(), Paint(kind, again).image);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QString("t = %1: ").arg(t) + Describe(wrong)));
+  }
 }
 
 void PlotsTest::ImageKeptForSameTexts() {
@@ -671,10 +700,10 @@ void PlotsTest::FailureReportedOnce() {
   const QString succeeded = "succeeded: ";
 
   QCOMPARE(paint(), failedReported);
-  QVERIFY(plot.Image() == FrameOnly(View::ProfileFiniteH));
+  QVERIFY(plot.Image() == FrameOnly(View::ProfileFiniteH, f));
   QCOMPARE(paint(), failedQuiet);
   QCOMPARE(paint(), failedQuiet);
-  QVERIFY(plot.Image() == FrameOnly(View::ProfileFiniteH));
+  QVERIFY(plot.Image() == FrameOnly(View::ProfileFiniteH, f));
   f.texts[Control::Edit7] = "0.2";
   QCOMPARE(paint(), failedReported);
   QCOMPARE(paint(), failedQuiet);
@@ -697,7 +726,7 @@ void PlotsTest::ClampedFailureReportedOnce() {
   QVERIFY(!first.succeeded);
   QVERIFY(first.report);
   QCOMPARE(f.texts.at(Control::Edit6), std::string("1"));
-  QVERIFY(plot.Image() == FrameOnly(View::HistoryInfiniteH));
+  QVERIFY(plot.Image() == FrameOnly(View::HistoryInfiniteH, f));
   for (int again = 0; again < 2; ++again) {
     const plots::PaintOutcome o = plot.Paint(f);
     QVERIFY(!o.succeeded);

@@ -21,6 +21,7 @@
 #include "platform/numerics/number_text.h"
 #include "plots/kept_curves.h"
 #include "plots/play_frames.h"
+#include "plots/plot_data.h"
 #include "plots/plot_paint.h"
 #include "plots/plot_picture.h"
 #include "plots/plot_play.h"
@@ -109,6 +110,11 @@ class ToolsTest : public QObject {
   void NextFrameIsDueFromTheStartOfThisOne();
   void PlayKeepsTheDisplaysRate_data();
   void PlayKeepsTheDisplaysRate();
+  void PartialSumIsTheLiteralSumOfKTerms_data();
+  void PartialSumIsTheLiteralSumOfKTerms();
+  void TermsFromTheFieldAreTheLiteralSumOfNTerms_data();
+  void TermsFromTheFieldAreTheLiteralSumOfNTerms();
+  void PartialSumOnThePictureAndInTheData();
 };
 
 void ToolsTest::FramesAreStillPaints_data() {
@@ -394,6 +400,130 @@ void ToolsTest::PlayKeepsTheDisplaysRate() {
     now += plots::NextFrameDelayMs(started, now, interval);
   }
   QVERIFY2(frames >= 239 && frames <= 241, qPrintable(QString::number(frames)));
+}
+
+// The curve of the first k terms beside the full one: every point the
+// literal paint of k terms, its u and n bit for bit and its pixel; formed
+// from the curve held, reading no field, and again at the next paint.
+void ToolsTest::PartialSumIsTheLiteralSumOfKTerms_data() {
+  QTest::addColumn<View>("kind");
+  QTest::addColumn<int>("k");
+  const std::pair<const char*, View> kinds[] = {{"Form2", View::ProfileInfiniteH},
+                                                {"Form3", View::HistoryInfiniteH},
+                                                {"Form4", View::ProfileFiniteH},
+                                                {"Form5", View::HistoryFiniteH}};
+  for (const auto& [name, kind] : kinds)
+    for (const int k : {1, 3, 10}) QTest::addRow("%s, k = %d", name, k) << kind << k;
+}
+
+void ToolsTest::PartialSumIsTheLiteralSumOfKTerms() {
+  QFETCH(View, kind);
+  QFETCH(int, k);
+  // Small t: the first terms are far from the sum.
+  Fields f = Unit({{Control::Edit7, "0.02"}, {Control::Edit6, "0.8"}});
+  plots::StillPicture plot(kind, WindowFont(kind));
+  QVERIFY(plot.Paint(f).succeeded);
+  const std::size_t reads = f.written.size();
+  plot.SetPartialTerms(k);
+  QCOMPARE(f.written.size(), reads);
+  const literal::PlotCurve expected =
+      literal::PlotCurveOf(LiteralOf(kind), LiteralInputs(plots::ReadPlotInputs(kind, f)), k);
+  QVERIFY(!expected.error);
+  const plots::PlottedCurve& partial = plot.Partial();
+  QCOMPARE(partial.terms, k);
+  QCOMPARE(partial.points.size(), expected.points.size());
+  for (std::size_t i = 0; i < expected.points.size(); ++i) {
+    const plots::PlottedPoint& got = partial.points[i];
+    const literal::PlotPoint& want = expected.points[i];
+    QVERIFY2(Bits(got.u) == Bits(want.u) && Bits(got.n) == Bits(want.n) && got.px == want.px &&
+                 got.py == want.py,
+             qPrintable(QString("point %1: n %2 vs %3").arg(i).arg(got.n).arg(want.n)));
+  }
+  // A paint drawn anew forms it again, for its curve.
+  f.texts[Control::Edit7] = "0.05";
+  QVERIFY(plot.Paint(f).drawn);
+  const literal::PlotCurve again =
+      literal::PlotCurveOf(LiteralOf(kind), LiteralInputs(plots::ReadPlotInputs(kind, f)), k);
+  QCOMPARE(Bits(plot.Partial().points.back().n), Bits(again.points.back().n));
+  plot.SetPartialTerms(0);
+  QVERIFY(plot.Partial().points.empty());
+}
+
+// Asked to, a window sums N terms of Edit8, which it then reads after its
+// fields: the curve is the literal paint of N terms, and the picture kept
+// is that of the same texts and the same choice.
+void ToolsTest::TermsFromTheFieldAreTheLiteralSumOfNTerms_data() {
+  QTest::addColumn<View>("kind");
+  QTest::addColumn<QString>("N");
+  QTest::newRow("Form2, N = 0") << View::ProfileInfiniteH << "0";
+  QTest::newRow("Form2, N = 7") << View::ProfileInfiniteH << "7";
+  QTest::newRow("Form3, N = 3000") << View::HistoryInfiniteH << "3000";
+  QTest::newRow("Form4, N = 7") << View::ProfileFiniteH << "7";
+  QTest::newRow("Form5, N = 40") << View::HistoryFiniteH << "40";
+}
+
+void ToolsTest::TermsFromTheFieldAreTheLiteralSumOfNTerms() {
+  QFETCH(View, kind);
+  QFETCH(QString, N);
+  Fields f = Unit({{Control::Edit7, "0.01"}, {Control::Edit8, N.toStdString()}});
+  plots::StillPicture plot(kind, WindowFont(kind));
+  const plots::PaintOutcome specified = plot.Paint(f);
+  QVERIFY(specified.succeeded);
+  const QImage image = plot.Image().copy();
+  const plots::PaintOutcome fromField = plot.Paint(f, true);
+  QVERIFY(fromField.drawn && fromField.succeeded);
+  QCOMPARE(plot.Curve().terms, N.toInt());
+  const literal::PlotCurve expected = literal::PlotCurveOf(
+      LiteralOf(kind), LiteralInputs(plots::ReadPlotInputs(kind, f)), N.toInt());
+  QCOMPARE(plot.Curve().points.size(), expected.points.size());
+  for (std::size_t i = 0; i < expected.points.size(); ++i)
+    QVERIFY2(Bits(plot.Curve().points[i].n) == Bits(expected.points[i].n) &&
+                 plot.Curve().points[i].py == expected.points[i].py,
+             qPrintable(QString::number(i)));
+  // N now counts: another N draws anew, the specified choice again gives
+  // the first picture; a bad N is the paint's error.
+  QVERIFY(!plot.Paint(f, true).drawn);
+  f.texts[Control::Edit8] = "8";
+  QVERIFY(plot.Paint(f, true).drawn);
+  QVERIFY(plot.Paint(f).drawn);
+  QVERIFY(plot.Image() == image);
+  f.texts[Control::Edit8] = "";
+  QVERIFY(!plot.Paint(f).drawn);
+  const plots::PaintOutcome bad = plot.Paint(f, true);
+  QVERIFY(!bad.succeeded);
+  QCOMPARE(QString::fromStdString(bad.error), QString("'' is not a valid integer value"));
+}
+
+// The partial sum has its own colour, neither black nor a kept curve's,
+// and a line of the legend; the data has a column of it. Nothing chosen,
+// the picture is the live one itself.
+void ToolsTest::PartialSumOnThePictureAndInTheData() {
+  const View kind = View::ProfileInfiniteH;
+  Fields f = Unit({{Control::Edit7, "0.02"}});
+  plots::StillPicture plot(kind, WindowFont(kind));
+  QVERIFY(plot.Paint(f).succeeded);
+  plots::KeptCurves none;
+  plots::ShownPicture shown;
+  shown.Update(plot.Image(), plot.Curve(), none, WindowFont(kind));
+  QVERIFY(shown.Image() == plot.Image());
+  for (const QRgb kept : plots::KeptCurveColours) QVERIFY(plots::PartialSumColour != kept);
+  QVERIFY(plots::PartialSumColour != colors::clBlack);
+
+  plot.SetPartialTerms(1);
+  shown.Update(plot.Image(), plot.Curve(), none, WindowFont(kind), &plot.Partial());
+  int purple = 0;
+  for (const plots::PlottedPoint& p : plot.Partial().points)
+    if (p.px >= 0 && p.py >= 0 && p.px < 800 && p.py < 550)
+      purple += shown.Image().pixel(int(p.px), int(p.py)) == plots::PartialSumColour;
+  QVERIFY2(purple > 300, qPrintable(QString::number(purple)));
+  QCOMPARE(plots::PartialLabel(plot.Partial()), QString("первые k = 1 членов ряда"));
+
+  const std::string csv = plots::CurveCsv(plot.Curve(), {}, &plot.Partial());
+  QVERIFY(csv.find("x,n,n (первые k = 1 членов ряда)\r\n") != std::string::npos);
+  const std::string last = "1," + number_text::FormatRoundTrip(plot.Curve().points.back().n) + "," +
+                           number_text::FormatRoundTrip(plot.Partial().points.back().n) + "\r\n";
+  QVERIFY(csv.size() > last.size() &&
+          csv.compare(csv.size() - last.size(), last.size(), last) == 0);
 }
 
 QTEST_MAIN(ToolsTest)
