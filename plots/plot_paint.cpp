@@ -1,5 +1,6 @@
 #include "plots/plot_paint.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/colors/colors.h"
@@ -80,7 +81,7 @@ std::string Paint(View kind, fields::FieldSet& form, canvas::Canvas& canvas,
   curve.termsFromField = termsFromField;
   curve.inputs = ReadPlotInputs(kind, form, ReadsOf(curve));
   curve.read = true;
-  if (termsFromField) curve.terms = curve.inputs.N;
+  if (termsFromField) curve.terms = std::clamp(curve.inputs.N, 0, FieldTermsAtMost);
   frame(canvas, VariantOf(kind), curve.inputs.t);
   return DrawCurve(kind, curve.inputs, canvas, curve.points, nullptr, curve.terms);
 }

@@ -24,6 +24,10 @@
 namespace plots {
 
 inline constexpr std::int32_t TermsPerPoint = 1000;
+// The most terms a point sums with N of the field: a paint holds the window,
+// and 1001 points of 100000 terms take about a second; the tables of many
+// more would not fit in memory.
+inline constexpr std::int32_t FieldTermsAtMost = 100000;
 
 // What a curve is drawn from.
 struct Curve {

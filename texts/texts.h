@@ -281,7 +281,7 @@ inline constexpr char PartialNone[] = "Нет";
 inline constexpr char PartialOne[] = "k = 1 (приближение одним членом)";
 inline constexpr char PartialK[] = "k = %1";
 inline constexpr char LegendPartial[] = "первые k = %1 членов ряда";
-inline constexpr char TermsFromField[] = "Членов ряда: N из поля";
+inline constexpr char TermsFromField[] = "Членов ряда: N из поля, до 100000";
 }  // namespace plots
 
 // The series term by term: the window of the eigenvalues, the tables of

@@ -1004,7 +1004,7 @@ class PlotWindowsTest : public QObject {
     Settle();
     QCOMPARE(plot.Picture(), specified);
 
-    QCOMPARE(plot.TermsFromFieldItem->text(), QString("Членов ряда: N из поля"));
+    QCOMPARE(plot.TermsFromFieldItem->text(), QString("Членов ряда: N из поля, до 100000"));
     QVERIFY(program_.Retype("Edit8", "3"));
     QVERIFY(plot.SavedPicture().text("N").isEmpty());
     plot.TermsFromFieldItem->trigger();

@@ -114,6 +114,7 @@ class ToolsTest : public QObject {
   void PartialSumIsTheLiteralSumOfKTerms();
   void TermsFromTheFieldAreTheLiteralSumOfNTerms_data();
   void TermsFromTheFieldAreTheLiteralSumOfNTerms();
+  void TermsFromTheFieldHaveABound();
   void PartialSumOnThePictureAndInTheData();
 };
 
@@ -460,6 +461,19 @@ void ToolsTest::TermsFromTheFieldAreTheLiteralSumOfNTerms_data() {
   QTest::newRow("Form3, N = 3000") << View::HistoryInfiniteH << "3000";
   QTest::newRow("Form4, N = 7") << View::ProfileFiniteH << "7";
   QTest::newRow("Form5, N = 40") << View::HistoryFiniteH << "40";
+}
+
+// N of the field sums at most FieldTermsAtMost terms: the paint of the
+// largest N ends, as that of the most terms.
+void ToolsTest::TermsFromTheFieldHaveABound() {
+  Fields f = Unit({{Control::Edit7, "0.01"}, {Control::Edit8, "2147483647"}});
+  plots::StillPicture plot(View::HistoryInfiniteH, WindowFont(View::HistoryInfiniteH));
+  QVERIFY(plot.Paint(f, true).succeeded);
+  QCOMPARE(plot.Curve().terms, plots::FieldTermsAtMost);
+  const std::vector<plots::PlottedPoint> largest = plot.Curve().points;
+  f.texts[Control::Edit8] = std::to_string(plots::FieldTermsAtMost);
+  QVERIFY(plot.Paint(f, true).succeeded);
+  QVERIFY(SamePoints(plot.Curve().points, largest));
 }
 
 void ToolsTest::TermsFromTheFieldAreTheLiteralSumOfNTerms() {
