@@ -369,33 +369,43 @@ class Run {
     return Write(csv);
   }
 
-  // The eigenvalues K = 1 … N: on standard output each block of rows as it
-  // comes, so that a huge N neither fills the memory nor holds back Ctrl+C.
+  // The eigenvalues K = 1 … N, each block of rows written as it comes (to
+  // standard output, or into the file of --output, which is replaced once
+  // all are written), so that a huge N neither fills the memory nor holds
+  // back Ctrl+C. The header waits for the first rows: an error at the first
+  // term writes nothing.
   int EigenTable() {
     const fields::View view = request_.View();
     if (const auto failure = FieldFailure(fields::RowOf(view).reads)) return Failed(*failure);
-    // The header waits for the first rows: an error at the first term
-    // writes nothing.
-    std::string csv;
     bool stopped = false;
-    bool header = true;
-    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+    const toolkit::WriteData rows = [&](const std::function<void(const QByteArray&)>& put) {
       const fields::Inputs in = fields::ReadInputs(fields_, fields::RowOf(view).reads);
+      std::string pending;
+      bool header = true;
       plots::EigenCsv(view, in, [&](const std::string& part) {
         if (interrupted_()) {
           stopped = true;
           throw Interrupted();
         }
-        csv += part;
-        if (!request_.output && !std::exchange(header, false)) {
-          out_ << csv;
-          csv.clear();
-        }
+        pending += part;
+        if (std::exchange(header, false)) return;
+        put(QByteArray::fromStdString(pending));
+        pending.clear();
       });
+      if (!pending.empty()) put(QByteArray::fromStdString(pending));
+    };
+    const std::optional<std::string> failure = toolkit::RunPaintHandler([&] {
+      if (!request_.output) {
+        rows([this](const QByteArray& part) { out_ << part.toStdString(); });
+        return;
+      }
+      toolkit::SaveDataInParts(rows, QFile::decodeName(request_.output->c_str()),
+                               [this] { return !interrupted_(); });
     });
     if (stopped || interrupted_()) return ExitInterrupted;
     if (failure) return Failed(*failure);
-    return Write(csv);
+    if (!request_.output) return Emit("", out_, err_);
+    return ExitDone;
   }
 
   // The partial sums of the Compute at its point, at the rows of K.

@@ -202,21 +202,34 @@ int WriteAll(int descriptor, const QByteArray& bytes) {
     if (written < 0) return errno;
     done += written;
   }
-  // What cannot be synced (a FIFO, a terminal, some file systems) says
-  // EINVAL or EROFS; it has lost nothing.
+  return 0;
+}
+
+// What cannot be synced (a FIFO, a terminal, some file systems) says EINVAL
+// or EROFS; it has lost nothing.
+int Sync(int descriptor) {
   if (::fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) return errno;
   return 0;
 }
 
-// Writes `bytes` to a temporary file beside `path`, which replaces the file
-// only once all of them are on the disk; a link to it stays a link (its
-// file is replaced). They go to the descriptor itself: the commit would
-// tell a full disk by a text only. A failure throws `failed` with the
-// reason.
-void Replace(const QByteArray& bytes, const QString& path, const char* failed) {
+// The parts `write` makes, each written to `descriptor` as it comes; a
+// failure throws `failed` with the reason.
+void WriteParts(int descriptor, const WriteData& write, const QString& path, const char* failed) {
+  write([&](const QByteArray& part) {
+    if (const int error = WriteAll(descriptor, part)) Fail(failed, path, Reason(error));
+  });
+}
+
+// Writes to a temporary file beside `path`, which replaces the file only
+// once all of it is on the disk; a link to it stays a link (its file is
+// replaced). The parts go to the descriptor itself: the commit would tell
+// a full disk by a text only. A failure, or an exception of `write`, leaves
+// the file as it was.
+void Replace(const WriteData& write, const QString& path, const char* failed) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) Fail(failed, path, Refusal(file));
-  if (const int error = WriteAll(file.handle(), bytes)) Fail(failed, path, Reason(error));
+  WriteParts(file.handle(), write, path, failed);
+  if (const int error = Sync(file.handle())) Fail(failed, path, Reason(error));
   if (!file.commit()) Fail(failed, path, Refusal(file));
 }
 
@@ -227,7 +240,7 @@ bool IsFifo(const QByteArray& name) {
 
 // Writes `bytes` into the device or FIFO `path` names, as it is; false,
 // having written nothing, where it has become a regular file meanwhile.
-bool WriteInPlace(const QByteArray& bytes, const QString& path, const char* failed,
+bool WriteInPlace(const WriteData& write, const QString& path, const char* failed,
                   const WaitForReader& wait) {
   const QByteArray name = QFile::encodeName(path);
   // Never blocked in open: a FIFO that no one reads would hold the program
@@ -257,23 +270,36 @@ bool WriteInPlace(const QByteArray& bytes, const QString& path, const char* fail
   // The writes may wait, for a reader that is there.
   const int flags = ::fcntl(descriptor, F_GETFL);
   error = flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
-  if (error == 0) error = WriteAll(descriptor, bytes);
-  if (::close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
+  // Closed whatever ends the writes; a failed close is a failed write.
+  struct Closing {
+    int descriptor;
+    ~Closing() {
+      if (descriptor >= 0) ::close(descriptor);
+    }
+  } closing{descriptor};
   if (error != 0) Fail(failed, path, Reason(error));
+  WriteParts(descriptor, write, path, failed);
+  if (const int synced = Sync(descriptor)) Fail(failed, path, Reason(synced));
+  if (::close(std::exchange(closing.descriptor, -1)) != 0 && errno != EINTR)
+    Fail(failed, path, Reason(errno));
   return true;
 }
 
 // What `path` names, through its links, is replaced when it is a regular
 // file or nothing yet; anything else (a device, a FIFO, standard output)
 // is written to as it is: replacing it would put a regular file there.
-void Write(const QByteArray& bytes, const QString& path, const char* failed,
+void Write(const WriteData& write, const QString& path, const char* failed,
            const WaitForReader& wait = {}) {
   struct stat target {};
   if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode) &&
-      !S_ISDIR(target.st_mode) && WriteInPlace(bytes, path, failed, wait)) {
+      !S_ISDIR(target.st_mode) && WriteInPlace(write, path, failed, wait)) {
     return;
   }
-  Replace(bytes, path, failed);
+  Replace(write, path, failed);
+}
+
+WriteData Whole(const QByteArray& bytes) {
+  return [&bytes](const std::function<void(const QByteArray&)>& put) { put(bytes); };
 }
 
 // CRC-32 as PNG has it (ISO 3309), a bit at a time: the records are a few
@@ -342,11 +368,15 @@ void SaveImage(const QImage& image, const QString& path) {
   QImageWriter writer(&buffer, "png");
   if (!writer.write(pixels)) Fail(texts::errors::SaveImageFailed, path, writer.errorString());
   png.insert(AfterHeader, records);
-  Write(png, path, texts::errors::SaveImageFailed);
+  Write(Whole(png), path, texts::errors::SaveImageFailed);
 }
 
 void SaveData(const QByteArray& bytes, const QString& path, const WaitForReader& wait) {
-  Write(bytes, path, texts::errors::SaveDataFailed, wait);
+  Write(Whole(bytes), path, texts::errors::SaveDataFailed, wait);
+}
+
+void SaveDataInParts(const WriteData& write, const QString& path, const WaitForReader& wait) {
+  Write(write, path, texts::errors::SaveDataFailed, wait);
 }
 
 }  // namespace toolkit

@@ -42,4 +42,12 @@ using WaitForReader = std::function<bool()>;
 // `sort -o` does) the write waits for a reader while `wait` says so.
 void SaveData(const QByteArray& bytes, const QString& path, const WaitForReader& wait = {});
 
+// Makes the data in parts, handing each to its argument as it comes.
+using WriteData = std::function<void(const std::function<void(const QByteArray&)>& put)>;
+
+// The same for data too large to hold: each part is written as `write`
+// makes it. A file is still replaced only once all are written; an
+// exception of `write` (an interrupt) leaves it as it was.
+void SaveDataInParts(const WriteData& write, const QString& path, const WaitForReader& wait = {});
+
 }  // namespace toolkit

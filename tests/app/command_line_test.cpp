@@ -665,6 +665,30 @@ TEST_F(OutputFile, AFifoIsWaitedOnUntilItsReaderComes) {
   EXPECT_EQ(test_support::KindOf(path), S_IFIFO);
 }
 
+// The eigenvalue table goes into its file in parts, as it does to standard
+// output: the file holds what standard output gets, and an interrupt of a
+// huge N leaves the file there as it was.
+TEST_F(OutputFile, AnEigenTableGoesIntoItsFileInParts) {
+  const Args eigen{"--table", "eigen", "--finite", "L=1", "h=2", "D=1", "t=0.1", "N=3000"};
+  const Outcome printed = RunArgs(eigen);
+  ASSERT_EQ(printed.status, app::ExitDone) << printed.err;
+  const std::string path = folder_ + "/eigen.csv";
+  Args args = eigen;
+  args.insert(args.end(), {"--output", path});
+  const Outcome written = RunArgs(args);
+  EXPECT_EQ(written.status, app::ExitDone) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(Contents(path), printed.out);
+
+  Write(path, "earlier data");
+  Args huge{"--table", "eigen", "L=1", "D=1", "t=0.1", "N=2147483647", "--output", path};
+  int asked = 0;
+  const Outcome stopped = RunArgs(huge, [&asked] { return ++asked > 200; });
+  EXPECT_EQ(stopped.status, app::ExitInterrupted);
+  EXPECT_GT(asked, 200);
+  EXPECT_EQ(Contents(path), "earlier data");
+}
+
 TEST_F(CommandLine, AStandardOutputThatFailsIsReported) {
   std::ostringstream err;
   std::ostream broken(nullptr);
